@@ -1,0 +1,199 @@
+#pragma once
+// The frame loop and everything that lives for the whole run: the active scene, the scene
+// of objects kept across loads, time, routines, delayed calls, tweens, input, randomness,
+// and the systems (physics, navigation) that plug into the loop.
+//
+// One frame, Engine::Step(dt):
+//   1. time advances (dt is cut to maximumDeltaTime)
+//   2. deferred calls queued with CallDeferred run
+//   3. Start of every behaviour enabled since the last frame
+//   4. fixed steps, as many as the accumulated time holds: FixedUpdate of every behaviour,
+//      then each system's FixedStep (physics, trigger events)
+//   5. Update of every behaviour
+//   6. routines resume, delayed calls fire, tweens step (in that order)
+//   7. each system's PostUpdate (navigation agents move)
+//   8. LateUpdate of every behaviour
+//   9. removals queued with Destroy: OnDisable, OnDestroy, then the memory is freed
+//  10. a scene load requested with LoadScene happens
+// Objects and behaviours created during a phase take part from the next phase that starts
+// after they exist; lists are never changed while they are walked.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace easel {
+
+class TweenManager;
+class RoutineScheduler;
+class DelayedCalls;
+
+// A part of the platform that runs at fixed points of the frame (physics, navigation).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void PostUpdate(float /*dt*/) {}
+    // After a new scene has been built and activated / before a scene is torn down.
+    virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    virtual void OnSceneUnloading(Scene& /*scene*/) {}
+};
+
+struct EngineSettings {
+    int targetFrameRate = 60;
+    bool screenNeverSleeps = true;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine most recently constructed and not yet destroyed.
+    static Engine* Current();
+
+    void Step(float dt);
+
+    Scene& activeScene() { return *active_; }
+    // Holds objects marked to survive scene loads.
+    Scene& persistentScene() { return *persistent_; }
+    void DontDestroyOnLoad(GameObject& root);
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    EngineSettings& settings() { return settings_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    TweenManager& tweens() { return *tweens_; }
+    RoutineScheduler& routines() { return *routines_; }
+    DelayedCalls& delayedCalls() { return *delayed_; }
+
+    // Removal at the end of the frame (after `delaySeconds` of game time when given).
+    void Destroy(GameObject* object, float delaySeconds = 0);
+    void Destroy(Component* component, float delaySeconds = 0);
+
+    // Runs `fn` at the start of the next frame, before any Start or Update.
+    void CallDeferred(std::function<void()> fn);
+
+    // Scenes in the build list, built by `builder` into a fresh scene. The builder returns
+    // false (and an error text) to refuse: the current scene then stays as it is.
+    using SceneBuilder = std::function<bool(int buildIndex, Scene& into, std::string& error)>;
+    void SetBuildList(int sceneCount, SceneBuilder builder);
+    int sceneCountInBuildList() const { return sceneCount_; }
+    // Loads at the end of the frame; the last request of a frame wins.
+    void LoadScene(int buildIndex);
+    // Loads now (outside of a frame, e.g. at start-up). Returns false when refused.
+    bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+
+    // Application events, broadcast to every behaviour on an active object.
+    void BroadcastPause(bool paused);
+    void BroadcastFocus(bool focused);
+    // Broadcasts quit; the runner stops after the current frame.
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& e : systems_)
+            if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.system.get());
+        return nullptr;
+    }
+
+    // Searches the active scene, then the persistent one.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        if (T* t = active_->FindObjectOfType<T>(includeInactive)) return t;
+        return persistent_->FindObjectOfType<T>(includeInactive);
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        active_->FindObjectsOfType<T>(out, includeInactive);
+        persistent_->FindObjectsOfType<T>(out, includeInactive);
+        return out;
+    }
+
+    // Number of behaviours taking part in the frame (for tests and benchmarks).
+    std::size_t behaviourCount() const;
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Scene;
+    void RegisterBehaviour(Behaviour* b);
+    void UnregisterBehaviour(Behaviour* b);
+    void QueueStart(Behaviour* b);
+    void RunStarts();
+    void RunFixedSteps(float dt);
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject* g);
+    void DestroyComponentNow(Component* c);
+    void CompactBehaviours();
+    void UnloadScene(Scene& s);
+    template <class Fn>
+    void Broadcast(Fn&& fn);
+
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<System> system;
+    };
+    struct PendingDestroy {
+        Ref<Object> target;
+        bool isObject;
+        double at;
+    };
+
+    TimeState time_;
+    EngineSettings settings_;
+    Input input_;
+    Random random_;
+    double accumulator_ = 0;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<DelayedCalls> delayed_;
+    std::vector<SystemEntry> systems_;
+    std::vector<Behaviour*> behaviours_;
+    std::size_t liveBehaviours_ = 0;
+    bool behavioursHaveHoles_ = false;
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<std::function<void()>> deferred_;
+    std::vector<PendingDestroy> destroyQueue_;
+    int sceneCount_ = 0;
+    SceneBuilder builder_;
+    int pendingLoad_ = -1;
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Shorthands over Engine::Current() for game code.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current()->FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current()->FindObjectsOfType<T>(includeInactive);
+}
+void Destroy(GameObject* object, float delaySeconds = 0);
+void Destroy(Component* component, float delaySeconds = 0);
+// Creates an empty active object in the active scene.
+GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+
+}  // namespace easel

@@ -1,0 +1,70 @@
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace easel {
+namespace {
+struct LogState {
+    std::FILE* file = nullptr;
+    bool echo = true;
+    LogLevel minimum = LogLevel::Info;
+    std::vector<LogCapture*> captures;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+const char* prefix(LogLevel l) {
+    switch (l) {
+        case LogLevel::Info: return "";
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+    }
+    return "";
+}
+}  // namespace
+
+void Log::Info(std::string_view t) { Write(LogLevel::Info, t); }
+void Log::Warning(std::string_view t) { Write(LogLevel::Warning, t); }
+void Log::Error(std::string_view t) { Write(LogLevel::Error, t); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    auto& s = state();
+    for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+    if (level < s.minimum) return;
+    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+    if (s.file) {
+        std::fprintf(s.file, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+        std::fflush(s.file);
+    }
+}
+
+bool Log::OpenFile(const std::string& path) {
+    CloseFile();
+    state().file = std::fopen(path.c_str(), "a");
+    return state().file != nullptr;
+}
+
+void Log::CloseFile() {
+    if (state().file) std::fclose(state().file);
+    state().file = nullptr;
+}
+
+void Log::SetEchoToStderr(bool on) { state().echo = on; }
+void Log::SetMinimumLevel(LogLevel level) { state().minimum = level; }
+
+LogCapture::LogCapture() { state().captures.push_back(this); }
+LogCapture::~LogCapture() {
+    auto& c = state().captures;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+int LogCapture::Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; }));
+}
+bool LogCapture::ContainsSubstring(std::string_view part) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text.find(part) != std::string::npos; });
+}
+
+}  // namespace easel
