@@ -64,6 +64,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Component;
     bool started_ = false;
     bool startQueued_ = false;
     std::size_t dispatchIndex_ = static_cast<std::size_t>(-1);

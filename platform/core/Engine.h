@@ -135,6 +135,7 @@ private:
     friend class GameObject;
     friend class Behaviour;
     friend class Scene;
+    friend class Component;
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
     void QueueStart(Behaviour* b);

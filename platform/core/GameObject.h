@@ -74,6 +74,7 @@ private:
     friend class Scene;
     friend class Engine;
     friend class Transform;
+    friend class Component;
     GameObject() = default;
     void RefreshActiveInHierarchy(bool parentActive);
     void DeliverEnableStates();

@@ -21,6 +21,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
     int buildIndex() const { return buildIndex_; }
     Engine& engine() const { return *engine_; }
 
@@ -77,6 +78,7 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;
+    friend class Component;
     static bool activeFor(const GameObject& g) { return g.activeInHierarchy(); }
     static bool activeFor(const Component& c);
     void ForEachUntil(const std::function<bool(GameObject&)>& fn, bool includeInactive) const;

@@ -78,6 +78,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Engine;
     void MarkDirty();
     void DetachFromParent();
 
