@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of the `easel` executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace easel {
+
+struct RunOptions {
+    bool headless = false;
+    bool help = false;
+    std::optional<std::int64_t> frames;  // stop after this many frames
+    std::optional<double> seconds;       // stop after this much game time
+    std::optional<int> scene;            // build index to start in (skips the boot choice)
+    std::optional<std::uint64_t> seed;
+    std::string contentDir;              // empty: the content folder found next to the program
+    std::string dataDir;                 // empty: the default per-user data folder
+    std::string screenshot;              // PNG path written after the last frame (window only)
+    bool winLevel = false;               // debug: win the level as soon as it plays
+    std::vector<std::string> extra;      // flags handed to the game as they are
+};
+
+struct ParseResult {
+    RunOptions options;
+    bool ok = true;
+    std::string error;  // one line naming the bad flag
+};
+
+ParseResult ParseRunOptions(int argc, const char* const* argv);
+std::string RunOptionsHelp();
+
+}  // namespace easel

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessRunner.h"
+#include "platform/core/RunOptions.h"
+
+namespace easel::test {
+namespace {
+
+ParseResult Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "easel");
+    return ParseRunOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
+    const auto r = Parse({"--headless", "--frames", "120", "--seconds=2.5", "--scene", "3", "--seed=42", "--content",
+                          "c", "--data-dir=d", "--screenshot", "s.png"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+    EXPECT_EQ(r.options.scene, 3);
+    EXPECT_EQ(r.options.seed, 42u);
+    EXPECT_EQ(r.options.contentDir, "c");
+    EXPECT_EQ(r.options.dataDir, "d");
+    EXPECT_EQ(r.options.screenshot, "s.png");
+}
+
+TEST(RunOptionsTest, RefusesBadValuesWithAMessageNamingTheFlag) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--seconds", "nan"}, {"--scene", "-2"},
+        {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bogus"},
+    };
+    for (const auto& args : bad) {
+        const auto r = Parse(args);
+        EXPECT_FALSE(r.ok) << args[0];
+        EXPECT_NE(r.error.find(std::string(args[0]).substr(0, std::string(args[0]).find('='))), std::string::npos)
+            << r.error;
+    }
+}
+
+TEST(HeadlessRunnerTest, StopsAtTheLimitAndQuitsLikeAnApplication) {
+    struct QuitWatch : Behaviour {
+        int quits = 0;
+        void OnApplicationQuit() override { ++quits; }
+    };
+    struct Case {
+        HeadlessRunLimits limits;
+        std::int64_t frames;
+    };
+    const Case cases[] = {
+        {{10, std::nullopt}, 10},
+        {{std::nullopt, 0.5}, 30},
+        {{std::nullopt, std::nullopt}, 60},  // no limit: one second
+        {{5, 10.0}, 5},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        auto* w = e.activeScene().CreateObject("w")->AddComponent<QuitWatch>();
+        const auto report = RunHeadless(e, c.limits);
+        EXPECT_EQ(report.frames, c.frames);
+        EXPECT_EQ(w->quits, 1);
+        EXPECT_EQ(e.time().frameCount, c.frames);
+    }
+}
+
+}  // namespace
+}  // namespace easel::test
