@@ -9,8 +9,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct LifecycleTest : ::testing::Test {
+    Journal journal;  // outlives the engine, whose teardown still reports OnDisable / OnDestroy
     Engine engine;
-    Journal journal;
     Recorder* Make(const std::string& id, Transform* parent = nullptr, bool active = true) {
         Scene& s = engine.activeScene();
         GameObject* g;
@@ -46,8 +46,8 @@ TEST_F(LifecycleTest, FixedStepsPerFrameFollowTheAccumulator) {
         {1.0f, {16, 17, 17, 16}},  // cut to a third of a second per frame
     };
     for (const auto& c : cases) {
-        Engine e;
         Journal j;
+        Engine e;
         GameObject* g = e.activeScene().CreateObject("x");
         auto* r = g->AddComponent<Recorder>();
         r->journal = &j;
