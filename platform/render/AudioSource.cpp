@@ -1,0 +1,60 @@
+#include "platform/render/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/AudioClips.h"
+
+namespace easel {
+namespace {
+double Now() {
+    Engine* e = Engine::Current();
+    return e ? e->time().time : 0.0;
+}
+}  // namespace
+
+float AudioClipLength(std::string_view clip) {
+    if (clip == "brush") return 0.6f;
+    if (clip == "spray") return 0.6f;
+    if (clip == "coin") return 0.14f;
+    if (clip == "purchase") return 0.4f;
+    if (clip == "levelWon") return 1.3f;
+    if (clip == "pop") return 0.12f;
+    return 0.0f;
+}
+
+void AudioSource::Play() {
+    playing_ = true;
+    startTime_ = Now();
+    ++serial_;
+}
+
+void AudioSource::Stop() { playing_ = false; }
+
+bool AudioSource::isPlaying() const {
+    if (!playing_) return false;
+    if (loop) return true;
+    const float rate = std::clamp(pitch, 0.1f, 4.0f);
+    return Now() - startTime_ < AudioClipLength(clip) / rate;
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { playing_ = false; }
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<AudioSource>("AudioSource");
+    Fields<AudioSource>()
+        .Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("mute", &AudioSource::mute);
+});
+
+}  // namespace easel

@@ -1,0 +1,30 @@
+#include "platform/render/Light.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace easel {
+
+Vec3 Light::direction() const { return glm::normalize(transform().forward()); }
+
+Light* Light::main() {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    for (Light* l : e->FindObjectsOfType<Light>())
+        if (l->enabled()) return l;
+    return nullptr;
+}
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<Light>("Light");
+    Fields<Light>()
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("shadows", &Light::shadows)
+        .Field("shadowStrength", &Light::shadowStrength)
+        .Field("ambientSky", &Light::ambientSky)
+        .Field("ambientGround", &Light::ambientGround);
+});
+
+}  // namespace easel

@@ -1,0 +1,15 @@
+#include "platform/render/SpriteRenderer.h"
+
+#include "platform/core/Fields.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace easel {
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    Fields<SpriteRenderer>()
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("faceCamera", &SpriteRenderer::faceCamera)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+});
+}  // namespace easel
