@@ -1,0 +1,26 @@
+#include "shell/LevelUpFeatures.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Log.h"
+#include "shell/LevelUpFeaturesDataSO.h"
+
+namespace easel::game {
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<LevelUpFeatures, Behaviour>("LevelUpFeatures");
+    Fields<LevelUpFeatures>().Field("levelUpFeaturesDataSO", &LevelUpFeatures::levelUpFeaturesDataSO);
+});
+
+void LevelUpFeatures::Awake() {
+    if (Instance && Instance.get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    if (const LevelUpFeaturesDataSO* so = levelUpFeaturesDataSO.get())
+        for (const std::string& problem : so->TableProblems())
+            Log::Warning("economy asset '" + so->name + "': " + problem + " (the last entry is used past the end)");
+}
+
+}  // namespace easel::game

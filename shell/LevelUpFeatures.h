@@ -1,0 +1,23 @@
+#pragma once
+// The level's economy: the one place every part reaches the level's LevelUpFeaturesDataSO,
+// as LevelUpFeatures::Instance->levelUpFeaturesDataSO.
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+
+namespace easel::game {
+
+class LevelUpFeaturesDataSO;
+
+class LevelUpFeatures : public Behaviour {
+public:
+    // The singleton; reads as none once its scene is unloaded.
+    static inline Ref<LevelUpFeatures> Instance;
+
+    Ref<LevelUpFeaturesDataSO> levelUpFeaturesDataSO;  // authored
+
+    // A second copy removes its own scene object; the first one's asset stays in use. An
+    // economy asset whose value tables lack their "fully upgraded" entry is reported once.
+    void Awake() override;
+};
+
+}  // namespace easel::game
