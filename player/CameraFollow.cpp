@@ -1,0 +1,43 @@
+#include "player/CameraFollow.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Time.h"
+#include "platform/core/TweenManager.h"
+#include "player/Player.h"
+#include "player/SmoothDamp.h"
+
+namespace easel::game {
+
+void CameraFollow::Start() {
+    Engine::Current()->settings().targetFrameRate = 60;
+    if (Player* p = Player::Instance.get()) Target = &p->transform();
+}
+
+void CameraFollow::FixedUpdate() {
+    if (followStop || !Target) return;
+    const Vec3 t = Target->position();
+    const Vec3 goal(t.x + Offset.x, Offset.y, t.z + Offset.z);
+    transform().SetPosition(SmoothDamp(transform().position(), goal, velocity, SmoothTime, Time::deltaTime()));
+}
+
+void CameraFollow::OfferPos(bool _isActive, const Vec3& _vipCamPos) {
+    TweenManager& tweens = Engine::Current()->tweens();
+    if (_isActive) {
+        followStop = true;
+        tweens.LocalMove(transform(), _vipCamPos, kOfferMoveSeconds);
+    } else {
+        tweens.Move(transform(), _vipCamPos, kOfferMoveSeconds);
+        followStop = false;
+    }
+}
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<CameraFollow>("CameraFollow");
+    Fields<CameraFollow>()
+        .Field("Target", &CameraFollow::Target)
+        .Field("Offset", &CameraFollow::Offset)
+        .Field("SmoothTime", &CameraFollow::SmoothTime);
+});
+
+}  // namespace easel::game

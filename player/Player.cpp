@@ -1,0 +1,98 @@
+#include "player/Player.h"
+
+#include <string>
+
+#include "customers/CoinText.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Instantiate.h"
+#include "platform/core/TweenManager.h"
+#include "platform/core/Services.h"
+#if __has_include("platform/navigation/NavMeshObstacle.h")
+#include "platform/navigation/NavMeshObstacle.h"
+#define EASEL_HAS_NAV_OBSTACLE 1
+#endif
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/UIText.h"
+#include "shell/PlayerDataSO.h"
+
+namespace easel::game {
+
+void Player::Awake() {
+    if (Instance && Instance.get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    coinTextScript = FindObjectOfType<CoinText>();
+    if (coinTextScript) coinText = coinTextScript->gameObject().GetComponent<UIText>();
+}
+
+void Player::Start() {
+    RefreshCoinText();
+#ifdef EASEL_HAS_NAV_OBSTACLE
+    playerNavmeshObstacle = gameObject().GetComponentInChildren<NavMeshObstacle>(true);
+#endif
+}
+
+void Player::OnDestroy() {
+    if (Instance.get() == this) Instance.reset();
+}
+
+int Player::wallet() const { return playerDataSO ? playerDataSO->playerCoin : 0; }
+
+void Player::SetWallet(int coins) {
+    if (!playerDataSO) return;
+    playerDataSO->playerCoin = coins;
+    RefreshCoinText();
+}
+
+void Player::RefreshCoinText() {
+    if (coinText) coinText->text = std::to_string(wallet());
+}
+
+void Player::PlayerCoinIncrease(int _coinAmount) {
+    SetWallet(wallet() + _coinAmount);
+    TutorialArtistAreaLook();
+}
+
+void Player::PlayerCoinDecrease(const Vec3& _finishPos, float _time, int _money) {
+    if (!playerDataSO || wallet() <= 0) return;
+    SetWallet(wallet() - _money);
+    ThrowCoin(_finishPos, _time);
+    Services::haptics().Light();
+}
+
+void Player::PlayerUpgradeCoinDecrease(int _coinAmount) {
+    if (!playerDataSO || wallet() <= 0) return;
+    SetWallet(wallet() - _coinAmount);
+}
+
+void Player::ThrowCoin(const Vec3& finishPos, float time) {
+    if (!coinPrefab) return;
+    const Vec3 start = transform().position() + Vec3(0, 1, 0);
+    GameObject* coin = Instantiate(*coinPrefab, start, Quat(1, 0, 0, 0));
+    if (!coin) return;
+    Ref<GameObject> coinRef(coin);
+    Engine::Current()->tweens()
+        .Move(coin->transform(), Vec3(finishPos.x, 0, finishPos.z), time)
+        .OnComplete([coinRef] {
+            if (coinRef) Destroy(coinRef.get());
+        });
+}
+
+void Player::TutorialArtistAreaLook() {
+    // The tutorial guide (TutorialManager) is not part of the game yet. Once it is: when its
+    // ArtistAreaLook flag is unset and entry 0 of its Objlist carries an ArtistAreaParent
+    // whose ArtistAreaParentOpeningMoney is not above the wallet, call ArtistAreaLook().
+}
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<Player>("Player");
+    Fields<Player>()
+        .Field("playerDataSO", &Player::playerDataSO)
+        .Field("coinPrefab", &Player::coinPrefab)
+        .Field("playerUpgradeParticle", &Player::playerUpgradeParticle);
+});
+
+}  // namespace easel::game

@@ -1,0 +1,58 @@
+#include "unlocks/Area.h"
+
+#include "platform/core/Fields.h"
+#include "platform/core/Transform.h"
+#include "shell/AreaDataSO.h"
+
+namespace easel::game {
+
+PayDownRules Area::payDownRules() const {
+    PayDownRules r;
+    r.onlyWhileStill = false;
+    r.testsUnlockedFlag = false;
+    r.exitResetsVisit = false;
+    r.exitRequestsInterstitial = false;
+    r.singleStepWritesPrice = false;
+    r.singleStepRestartsClip = true;
+    r.unlockStopsClip = false;
+    return r;
+}
+
+int Area::OpeningMoney() const { return areaDataSO ? areaDataSO->AreaOpeningMoney : 0; }
+
+void Area::SetOpeningMoney(int coins) {
+    if (areaDataSO) areaDataSO->AreaOpeningMoney = coins;
+}
+
+bool Area::IsUnlocked() const { return areaDataSO && areaDataSO->isAreaActive; }
+
+void Area::Start() {
+    SetUpPayDown();
+    if (IsUnlocked()) {
+        UnLockedShelf();
+    } else {
+        LockedShelf();
+        WritePriceText();
+    }
+}
+
+void Area::LockedShelf() {
+    for (auto& obj : lockedObjects)
+        if (obj) obj->SetActive(false);
+}
+
+void Area::UnLockedShelf() {
+    for (auto& obj : lockedObjects)
+        if (obj) obj->SetActive(true);
+    for (int i = 0; i < 2 && i < transform().childCount(); ++i) transform().GetChild(i)->gameObject().SetActive(false);
+    if (areaDataSO) areaDataSO->isAreaActive = true;
+}
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<Area, LockedArea>("Area");
+    Fields<Area>()
+        .Field("areaDataSO", &Area::areaDataSO)
+        .Field("lockedObjects", &Area::lockedObjects);
+});
+
+}  // namespace easel::game

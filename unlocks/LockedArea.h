@@ -1,0 +1,91 @@
+#pragma once
+// The pay-down shared by every locked area of the shop: plain areas, shelf groups, artist
+// areas, draw areas and the gate. While the player stands on the area's interaction area, each
+// fixed step calls MoneyDecrease once: after a countdown, the first four payments of a visit
+// are single coins, later ones are bulk payments of up to 10 coins at a growing pace. Each
+// payment throws a coin from the player to the price label. At a price below 1 the area
+// unlocks.
+//
+// What differs between the five kinds of owner is data (PayDownRules) and a few small
+// overrides (where the price and the unlocked flag live, what unlocking does, the extras of a
+// single-coin step). The price and the flag live in the owner's data asset so a partly paid
+// price survives level loads.
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/ClipAnimation.h"
+#include "platform/render/WorldText.h"
+
+namespace easel::game {
+
+// The particulars of one kind of owner.
+struct PayDownRules {
+    // The owner's interaction area runs a step only while the player stands still.
+    bool onlyWhileStill = true;
+    // Step 1 skips everything once the owner's unlocked flag is set. Without it the unlock
+    // runs again at every step while the price is below 1.
+    bool testsUnlockedFlag = true;
+    // Leaving the interaction area starts a new visit (coinNumber = 0).
+    bool exitResetsVisit = true;
+    // Leaving the interaction area asks for an interstitial advert.
+    bool exitRequestsInterstitial = true;
+    // A single-coin step rewrites the price text (otherwise it catches up at the first bulk step).
+    bool singleStepWritesPrice = true;
+    // A single-coin step restarts the floor marking's clip animation.
+    bool singleStepRestartsClip = false;
+    // Unlocking stops the floor marking's clip animation if it is playing.
+    bool unlockStopsClip = true;
+};
+
+class LockedArea : public Behaviour {
+public:
+    // Seconds until the next payment. Its authored value is also the first pace of the bulk
+    // steps (coinTime). Default 0.1.
+    float currMoneyDecreaseTime = 0.1f;
+    // Seconds loaded into the countdown after each single-coin step; authored, >= 0.
+    float initialMoneyDecreaseTime = 0;
+    // Flight time of each paid coin and the countdown after each bulk step; starts at the
+    // authored currMoneyDecreaseTime, shrinks by 0.02 per bulk step down to 0.02, never reset.
+    float coinTime = 0;
+    // Payments in the current visit.
+    int coinNumber = 0;
+    // The lock's floor marking; carries the clip animation. Authored.
+    Ref<GameObject> areaSprite;
+    // The clip animation of areaSprite, restarted at payments; found before the first frame.
+    Ref<ClipAnimation> lockedinteractionAnimation;
+    // Shows the price still to pay; the paid coins fly to its position. Authored.
+    Ref<WorldText> lockedMoneyText;
+
+    // One pay-down step; the owner's interaction area calls it at every stay it runs.
+    void MoneyDecrease();
+    // The owner's interaction area was left: ends the visit as the owner's rules say.
+    void PlayerLeft();
+
+    virtual PayDownRules payDownRules() const = 0;
+    // The price still to pay (coins) and the unlocked flag, as kept in the owner's data asset.
+    // Without a data asset the price reads 0 and writes are dropped.
+    virtual int OpeningMoney() const = 0;
+    virtual void SetOpeningMoney(int coins) = 0;
+    virtual bool IsUnlocked() const = 0;
+
+protected:
+    // What the owner does when a step finds the price below 1.
+    virtual void Unlock() = 0;
+    // Owner extras of a single-coin step beyond the rules' flags (the shelf groups' price
+    // escalation); nothing by default.
+    virtual void SingleStepExtras() {}
+
+    // Before the first frame: finds the clip animation and starts coinTime from the
+    // authored countdown. Owners call this first in their Start.
+    void SetUpPayDown();
+    void WritePriceText();
+    void RestartClip();
+    void StopClip();
+    // Asks the advertising manager for an interstitial advert; it does nothing until the
+    // advertising manager exists in the game.
+    void RequestInterstitial();
+
+private:
+    void Pay(int coins);
+};
+
+}  // namespace easel::game
