@@ -27,15 +27,18 @@ using OperationFn = std::function<void(Component&, const OperationArg&)>;
 
 struct TypeInfo;
 struct FieldInfo;  // Fields.h
+class DataAsset;   // DataAsset.h
 
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    // Data-asset types (DataAsset.h, RegisterAsset) have this factory instead of `create`.
+    std::function<std::unique_ptr<DataAsset>()> createAsset;
     std::type_index baseType = typeid(void);
     const TypeInfo* base = nullptr;  // resolved from baseType once all types are registered
     std::map<std::string, OperationFn, std::less<>> operations;
-    std::vector<std::shared_ptr<FieldInfo>> fields;  // declared order, own fields only
+    std::vector<std::shared_ptr<FieldInfo>> fields;  // declared order, own fields only (Fields.h)
 
     // Looks the operation up here and in the base types.
     const OperationFn* FindOperation(std::string_view op) const;
