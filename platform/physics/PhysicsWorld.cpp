@@ -1,0 +1,755 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+namespace easel {
+
+namespace {
+
+// What a Bullet collision object's user pointer holds.
+enum ObjectTag : int { kTagNone = 0, kTagCollider = 1, kTagBody = 2 };
+
+// Broadphase groups. Only pairs that matter for contacts are built: static and kinematic
+// shapes meet dynamic bodies only, and triggers meet nothing (their overlaps are found by
+// explicit tests after each step), so a shop full of static colliders costs nothing per step.
+constexpr int kGroupStatic = 1 << 6;
+constexpr int kGroupKinematic = 1 << 7;
+constexpr int kGroupDynamic = 1 << 8;
+constexpr int kGroupTrigger = 1 << 9;
+constexpr int kMaskStatic = kGroupDynamic;
+constexpr int kMaskKinematic = kGroupDynamic;
+constexpr int kMaskDynamic = kGroupStatic | kGroupKinematic | kGroupDynamic;
+constexpr int kMaskTrigger = 0;
+
+constexpr float kFriction = 0.6f;
+
+Vec3 SafeNormal(const btVector3& n, const Vec3& fallback) {
+    const Vec3 v = bt::FromBt(n);
+    const float len = glm::length(v);
+    return len > 1e-6f ? v / len : fallback;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+struct PhysicsWorld::TriggerPair {
+    std::uint64_t triggerId = 0, otherId = 0;  // instance ids, the sort key
+    Ref<Collider> trigger, other;
+    Ref<GameObject> triggerBodyObject, otherBodyObject;  // a body's object other than the collider's
+    friend bool operator<(const TriggerPair& a, const TriggerPair& b) {
+        return a.triggerId != b.triggerId ? a.triggerId < b.triggerId : a.otherId < b.otherId;
+    }
+    bool SameAs(const TriggerPair& o) const { return triggerId == o.triggerId && otherId == o.otherId; }
+};
+
+// ---- set-up ------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_unique<Bullet>()) {
+    bt_->world.setGravity(bt::ToBt(gravity_));
+    bt_->world.setForceUpdateAllAabbs(false);
+    RegisterExisting(engine_.activeScene());
+    RegisterExisting(engine_.persistentScene());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    while (!bodies_.empty()) Unregister(bodies_.back());
+    while (!colliders_.empty()) Unregister(colliders_.back());
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Of(const Component& c) {
+    Scene* s = c.gameObject().scene();
+    return s ? s->engine().GetSystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::RegisterExisting(Scene& scene) {
+    scene.ForEachObject([this](GameObject& g) {
+        for (auto& comp : g.components()) {
+            if (!comp->isActiveAndEnabled()) continue;
+            if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && !b->world_) Register(b);
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->world_) Register(c);
+        }
+    });
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    gravity_ = g;
+    bt_->world.setGravity(bt::ToBt(g));
+    for (Rigidbody* b : bodies_)
+        if (b->body_ && b->builtGravity_) {
+            b->body_->setGravity(bt::ToBt(g));
+            b->body_->activate(true);
+        }
+}
+
+// ---- registration ------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider* c) {
+    if (c->world_) return;
+    c->world_ = this;
+    c->worldIndex_ = colliders_.size();
+    c->syncedVersion_ = 0;
+    c->body_ = nullptr;
+    c->childIndex_ = -1;
+    colliders_.push_back(c);
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+    if (c->world_ != this) return;
+    if (Rigidbody* b = c->body_) {
+        auto& m = b->members_;
+        m.erase(std::remove(m.begin(), m.end(), c), m.end());
+        c->body_ = nullptr;
+        // The body's compound holds this collider's shape: rebuild it now, before the shape goes.
+        if (c->childIndex_ >= 0) RebuildBody(b);
+    }
+    DetachStandalone(c);
+    c->shape_.reset();
+    c->childIndex_ = -1;
+    Collider* last = colliders_.back();
+    colliders_[c->worldIndex_] = last;
+    last->worldIndex_ = c->worldIndex_;
+    colliders_.pop_back();
+    c->world_ = nullptr;
+}
+
+void PhysicsWorld::Register(Rigidbody* b) {
+    if (b->world_) return;
+    b->world_ = this;
+    b->worldIndex_ = bodies_.size();
+    b->structureDirty_ = true;
+    bodies_.push_back(b);
+    ownersDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody* b) {
+    if (b->world_ != this) return;
+    DropBody(b);
+    for (Collider* c : b->members_) {
+        c->body_ = nullptr;
+        c->childIndex_ = -1;
+        c->syncedVersion_ = 0;  // becomes static at the next sync
+    }
+    b->members_.clear();
+    Rigidbody* last = bodies_.back();
+    bodies_[b->worldIndex_] = last;
+    last->worldIndex_ = b->worldIndex_;
+    bodies_.pop_back();
+    b->world_ = nullptr;
+    ownersDirty_ = true;
+}
+
+// ---- keeping Bullet in step with the scene --------------------------------------------------
+
+Rigidbody* PhysicsWorld::FindOwner(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (Rigidbody* b = t->gameObject().GetComponent<Rigidbody>(); b && b->world_ == this) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::AttachStandalone(Collider* c) {
+    DetachStandalone(c);
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c->shape_.get());
+    obj->setUserPointer(c);
+    obj->setUserIndex(kTagCollider);
+    const Transform& t = c->transform();
+    obj->setWorldTransform(bt::Pose(t.TransformPoint(c->center), t.rotation()));
+    int flags = obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+    if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setFriction(kFriction);
+    if (c->isTrigger) bt_->world.addCollisionObject(obj.get(), kGroupTrigger, kMaskTrigger);
+    else bt_->world.addCollisionObject(obj.get(), kGroupStatic, kMaskStatic);
+    c->object_ = std::move(obj);
+}
+
+void PhysicsWorld::DetachStandalone(Collider* c) {
+    if (!c->object_) return;
+    bt_->world.removeCollisionObject(c->object_.get());
+    c->object_.reset();
+}
+
+void PhysicsWorld::DropBody(Rigidbody* b) {
+    if (b->body_) {
+        if (!b->builtKinematic_) {
+            b->velocity_ = bt::FromBt(b->body_->getLinearVelocity());
+            b->angularVelocity_ = bt::FromBt(b->body_->getAngularVelocity());
+        }
+        bt_->world.removeRigidBody(b->body_.get());
+        b->body_.reset();
+    }
+    b->compound_.reset();
+    for (Collider* c : b->members_) c->childIndex_ = -1;
+    b->structureDirty_ = true;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody* b) {
+    DropBody(b);
+    b->structureDirty_ = false;
+    b->builtMass_ = b->mass;
+    b->builtKinematic_ = b->isKinematic;
+    b->builtGravity_ = b->useGravity;
+    b->builtFreeze_ = b->freezeRotation;
+    b->builtDrag_ = b->drag;
+    b->builtAngularDrag_ = b->angularDrag;
+
+    std::vector<Collider*> solids;
+    for (Collider* c : b->members_)
+        if (!c->isTrigger && c->shape_) solids.push_back(c);
+    const Transform& t = b->transform();
+    b->syncedVersion_ = t.version();
+    if (solids.empty()) return;
+
+    const Vec3 objPos = t.position();
+    const Quat objRot = t.rotation();
+    const Quat invRot = glm::inverse(objRot);
+    // The centre of mass is the mean of the shapes' centres: the body turns about it.
+    Vec3 com(0);
+    for (Collider* c : solids) com += c->worldCenter();
+    com /= static_cast<float>(solids.size());
+    b->comLocal_ = invRot * (com - objPos);
+
+    b->compound_ = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        Collider* c = solids[i];
+        const Transform& ct = c->transform();
+        const btTransform local = bt::Pose(invRot * (c->worldCenter() - com), invRot * ct.rotation());
+        b->compound_->addChildShape(local, c->shape_.get());
+        c->childIndex_ = static_cast<int>(i);
+    }
+
+    const float mass = b->isKinematic ? 0.0f : std::max(b->mass, 0.001f);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) b->compound_->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound_.get(), inertia);
+    info.m_startWorldTransform = bt::Pose(com, objRot);
+    info.m_friction = kFriction;
+    info.m_restitution = 0;
+    info.m_linearDamping = std::clamp(b->drag, 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(b->angularDrag, 0.0f, 1.0f);
+    b->body_ = std::make_unique<btRigidBody>(info);
+    btRigidBody* rb = b->body_.get();
+    rb->setUserPointer(b);
+    rb->setUserIndex(kTagBody);
+    if (b->isKinematic) {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (b->freezeRotation) rb->setAngularFactor(0);
+    if (!b->useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (b->isKinematic) bt_->world.addRigidBody(rb, kGroupKinematic, kMaskKinematic);
+    else bt_->world.addRigidBody(rb, kGroupDynamic, kMaskDynamic);
+    rb->setGravity(b->useGravity ? bt::ToBt(gravity_) : btVector3(0, 0, 0));
+    if (!b->isKinematic) {
+        rb->setLinearVelocity(bt::ToBt(b->velocity_));
+        rb->setAngularVelocity(b->freezeRotation ? btVector3(0, 0, 0) : bt::ToBt(b->angularVelocity_));
+        // Small fast bodies (coins) sweep their motion so they cannot pass through a thin desk.
+        btVector3 lo, hi;
+        b->compound_->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const float smallest = std::min({half.x(), half.y(), half.z()});
+        rb->setCcdMotionThreshold(smallest);
+        rb->setCcdSweptSphereRadius(smallest * 0.8f);
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider* c) {
+    const Transform& t = c->transform();
+    const bool moved = t.version() != c->syncedVersion_;
+    const Collider::ShapeParams params = c->shapeParams();
+    if (!moved && params == c->syncedParams_ && c->isTrigger == c->syncedTrigger_ && c->shape_) return;
+
+    // Re-parenting changes the version too, so the owner is looked up again only then.
+    Rigidbody* owner = moved || !c->shape_ ? FindOwner(*c) : c->body_;
+    const Vec3 scale = moved || !c->shape_ ? t.lossyScale() : c->syncedScale_;
+    const bool shapeChanged = !c->shape_ || params != c->syncedParams_ || scale != c->syncedScale_;
+    const bool ownerChanged = owner != c->body_;
+    const bool roleChanged = ownerChanged || c->isTrigger != c->syncedTrigger_;
+
+    if (Rigidbody* old = c->body_; old && (ownerChanged || ((shapeChanged || roleChanged) && c->childIndex_ >= 0))) {
+        // Take the old body out before its compound loses (or changes) this shape.
+        DropBody(old);
+        if (ownerChanged) {
+            auto& m = old->members_;
+            m.erase(std::remove(m.begin(), m.end(), c), m.end());
+        }
+    }
+    if (shapeChanged) {
+        DetachStandalone(c);
+        c->shape_ = c->BuildShape(scale);
+        c->shape_->setUserPointer(c);
+    }
+    if (ownerChanged) {
+        c->body_ = owner;
+        if (owner) owner->members_.push_back(c);
+    }
+
+    const bool inCompound = owner && !c->isTrigger;
+    if (inCompound) {
+        DetachStandalone(c);
+        if (c->childIndex_ < 0 || roleChanged || shapeChanged) {
+            owner->structureDirty_ = true;
+        } else if (owner->compound_ && owner->body_) {
+            // A child collider moved within its body: move its child shape.
+            const Transform& bodyT = owner->transform();
+            const Quat invRot = glm::inverse(bodyT.rotation());
+            const Vec3 com = bodyT.position() + bodyT.rotation() * owner->comLocal_;
+            const btTransform local = bt::Pose(invRot * (c->worldCenter() - com), invRot * t.rotation());
+            owner->compound_->updateChildTransform(c->childIndex_, local, true);
+            bt_->world.updateSingleAabb(owner->body_.get());
+        }
+    } else {
+        if (!c->object_ || roleChanged) AttachStandalone(c);
+        c->object_->setWorldTransform(bt::Pose(t.TransformPoint(c->center), t.rotation()));
+        bt_->world.updateSingleAabb(c->object_.get());
+    }
+    c->syncedVersion_ = t.version();
+    c->syncedParams_ = params;
+    c->syncedScale_ = scale;
+    c->syncedTrigger_ = c->isTrigger;
+}
+
+void PhysicsWorld::SyncBody(Rigidbody* b) {
+    const bool paramsChanged = b->mass != b->builtMass_ || b->isKinematic != b->builtKinematic_ ||
+                               b->useGravity != b->builtGravity_ || b->freezeRotation != b->builtFreeze_ ||
+                               b->drag != b->builtDrag_ || b->angularDrag != b->builtAngularDrag_;
+    if (b->structureDirty_ || paramsChanged) {
+        RebuildBody(b);
+        return;
+    }
+    const Transform& t = b->transform();
+    if (!b->body_ || t.version() == b->syncedVersion_) return;
+    const btTransform pose = bt::Pose(t.position() + t.rotation() * b->comLocal_, t.rotation());
+    b->body_->setWorldTransform(pose);
+    b->body_->setInterpolationWorldTransform(pose);
+    b->body_->activate(true);
+    bt_->world.updateSingleAabb(b->body_.get());
+    b->syncedVersion_ = t.version();
+}
+
+void PhysicsWorld::Sync() {
+    if (ownersDirty_) {
+        ownersDirty_ = false;
+        for (Collider* c : colliders_)
+            if (FindOwner(*c) != c->body_) c->syncedVersion_ = 0;  // re-resolved below
+    }
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+}
+
+void PhysicsWorld::WriteBackBodies() {
+    for (Rigidbody* b : bodies_) {
+        btRigidBody* rb = b->body_.get();
+        if (!rb || b->builtKinematic_ || !rb->isActive()) continue;
+        const btTransform& pose = rb->getWorldTransform();
+        const Quat rot = bt::FromBt(pose.getRotation());
+        Transform& t = b->transform();
+        t.SetPositionAndRotation(bt::FromBt(pose.getOrigin()) - rot * b->comLocal_, rot);
+        b->syncedVersion_ = t.version();
+        for (Collider* c : b->members_) {
+            const Transform& ct = c->transform();
+            if (c->object_) {
+                c->object_->setWorldTransform(bt::Pose(ct.TransformPoint(c->center), ct.rotation()));
+                bt_->world.updateSingleAabb(c->object_.get());
+            }
+            c->syncedVersion_ = ct.version();
+        }
+    }
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    Sync();
+    if (dt > 0) bt_->world.stepSimulation(dt, 0);
+    WriteBackBodies();
+    RaiseTriggerEvents();
+}
+
+// ---- finding colliders in Bullet's results --------------------------------------------------
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex) const {
+    if (!obj) return nullptr;
+    if (obj->getUserIndex() == kTagCollider) return static_cast<Collider*>(obj->getUserPointer());
+    if (obj->getUserIndex() != kTagBody) return nullptr;
+    auto* b = static_cast<Rigidbody*>(obj->getUserPointer());
+    if (!b->compound_ || childIndex < 0 || childIndex >= b->compound_->getNumChildShapes()) return nullptr;
+    return static_cast<Collider*>(b->compound_->getChildShape(childIndex)->getUserPointer());
+}
+
+Collider* PhysicsWorld::ColliderOfShape(const btCollisionObject* obj, const btCollisionShape* shape, int index) const {
+    if (shape && !shape->isCompound() && shape->getUserPointer()) return static_cast<Collider*>(shape->getUserPointer());
+    return ColliderOf(obj, index);
+}
+
+bool PhysicsWorld::Accepts(const Collider* c, LayerMask layers, QueryTriggers triggers) const {
+    return c && MaskHasLayer(layers, c->gameObject().layer()) && !(triggers == QueryTriggers::Ignore && c->isTrigger);
+}
+
+RaycastHit PhysicsWorld::MakeHit(Collider* c) const {
+    RaycastHit h;
+    h.collider = c;
+    h.rigidbody = c->body_;
+    h.transform = c->body_ ? &c->body_->transform() : &c->transform();
+    return h;
+}
+
+float PhysicsWorld::ClampToWorld(const Vec3& origin, float radius, float maxDistance) const {
+    if (std::isfinite(maxDistance)) return maxDistance;
+    // An unlimited query ends where nothing lies beyond: past the far corner of the world's bounds.
+    if (colliders_.empty()) return 0;
+    btVector3 lo, hi;
+    bt_->broadphase.getBroadphaseAabb(lo, hi);
+    float far = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        far = std::max(far, glm::length(corner - origin));
+    }
+    return far + radius + 1.0f;
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Candidate {
+    Collider* collider;
+    float distance;
+    Vec3 point, normal;
+};
+
+void Keep(std::vector<Candidate>& list, const Candidate& c) {
+    for (Candidate& e : list)
+        if (e.collider == c.collider) {
+            if (c.distance < e.distance) e = c;
+            return;
+        }
+    list.push_back(c);
+}
+
+}  // namespace
+
+int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                LayerMask layers, QueryTriggers triggers, std::vector<RaycastHit>& out) {
+    out.clear();
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(radius >= 0) || !(maxDistance >= 0) || !std::isfinite(len)) return 0;
+    Sync();
+    const Vec3 dir = direction / len;
+    const float distance = ClampToWorld(origin, radius, maxDistance);
+    std::vector<Candidate> found;
+
+    struct ObjectFilter {
+        const PhysicsWorld* world;
+        LayerMask layers;
+        QueryTriggers triggers;
+        bool operator()(const btCollisionObject* obj) const {
+            if (obj->getUserIndex() == kTagBody) return true;  // children are checked one by one
+            if (obj->getUserIndex() != kTagCollider) return false;
+            return world->Accepts(static_cast<const Collider*>(obj->getUserPointer()), layers, triggers);
+        }
+    } filter{this, layers, triggers};
+
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    if (radius > 0) {
+        // Colliders the sphere already overlaps: a sweep does not report them reliably.
+        struct Overlap : btCollisionWorld::ContactResultCallback {
+            const PhysicsWorld* world;
+            const ObjectFilter* filter;
+            const btCollisionObject* probe;
+            std::vector<Candidate>* found;
+            Vec3 origin, normal;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return (*filter)(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            }
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                                     const btCollisionObjectWrapper* b, int, int indexB) override {
+                if (cp.getDistance() > 0) return 0;
+                const bool aIsProbe = a->getCollisionObject() == probe;
+                const btCollisionObjectWrapper* w = aIsProbe ? b : a;
+                Collider* c = world->ColliderOfShape(w->getCollisionObject(), w->getCollisionShape(),
+                                                     aIsProbe ? indexB : indexA);
+                if (world->Accepts(c, filter->layers, filter->triggers)) Keep(*found, {c, 0, origin, normal});
+                return 0;
+            }
+        } overlap;
+        overlap.world = this;
+        overlap.filter = &filter;
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(bt::Pose(origin, Quat(1, 0, 0, 0)));
+        overlap.probe = &probe;
+        overlap.found = &found;
+        overlap.origin = origin;
+        overlap.normal = -dir;
+        bt_->world.contactTest(&probe, overlap);
+    }
+
+    if (distance > 0) {
+        const Vec3 end = origin + dir * distance;
+        if (radius > 0) {
+            struct Sweep : btCollisionWorld::ConvexResultCallback {
+                const PhysicsWorld* world;
+                const ObjectFilter* filter;
+                std::vector<Candidate>* found;
+                float length;
+                Vec3 dir;
+                bool needsCollision(btBroadphaseProxy* proxy) const override {
+                    return (*filter)(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                }
+                btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+                    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                    Collider* c = world->ColliderOf(r.m_hitCollisionObject, child);
+                    if (world->Accepts(c, filter->layers, filter->triggers)) {
+                        Vec3 n = SafeNormal(r.m_hitNormalLocal, -dir);
+                        if (glm::dot(n, dir) > 0) n = -n;
+                        Keep(*found, {c, r.m_hitFraction * length, bt::FromBt(r.m_hitPointLocal), n});
+                    }
+                    // Not narrowing the search: every hit along the whole length is wanted.
+                    return m_closestHitFraction;
+                }
+            } sweep;
+            sweep.world = this;
+            sweep.filter = &filter;
+            sweep.found = &found;
+            sweep.length = distance;
+            sweep.dir = dir;
+            bt_->world.convexSweepTest(&sphere, bt::Pose(origin, Quat(1, 0, 0, 0)), bt::Pose(end, Quat(1, 0, 0, 0)),
+                                       sweep, 0);
+        } else {
+            struct AllRay : btCollisionWorld::RayResultCallback {
+                const PhysicsWorld* world;
+                const ObjectFilter* filter;
+                std::vector<Candidate>* found;
+                Vec3 from, to, dir;
+                float length;
+                bool needsCollision(btBroadphaseProxy* proxy) const override {
+                    return (*filter)(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                }
+                btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+                    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                    Collider* c = world->ColliderOf(r.m_collisionObject, child);
+                    if (world->Accepts(c, filter->layers, filter->triggers)) {
+                        btVector3 n = r.m_hitNormalLocal;
+                        if (!normalInWorld) n = r.m_collisionObject->getWorldTransform().getBasis() * n;
+                        Vec3 nn = SafeNormal(n, -dir);
+                        if (glm::dot(nn, dir) > 0) nn = -nn;
+                        const float f = r.m_hitFraction;
+                        Keep(*found, {c, f * length, from + (to - from) * f, nn});
+                    }
+                    return m_closestHitFraction;
+                }
+            } ray;
+            ray.world = this;
+            ray.filter = &filter;
+            ray.found = &found;
+            ray.from = origin;
+            ray.to = end;
+            ray.dir = dir;
+            ray.length = distance;
+            bt_->world.rayTest(bt::ToBt(origin), bt::ToBt(end), ray);
+        }
+    }
+
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->instanceId() < b.collider->instanceId();
+    });
+    out.reserve(found.size());
+    for (const Candidate& c : found) {
+        RaycastHit h = MakeHit(c.collider);
+        h.point = c.point;
+        h.normal = c.normal;
+        h.distance = c.distance;
+        out.push_back(std::move(h));
+    }
+    return static_cast<int>(out.size());
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                                    float maxDistance, LayerMask layers, QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    SphereCastAll(origin, radius, direction, maxDistance, layers, triggers, out);
+    return out;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layers,
+                           QueryTriggers triggers) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layers, triggers);
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           LayerMask layers, QueryTriggers triggers) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
+    Sync();
+    const Vec3 dir = direction / len;
+    const float distance = ClampToWorld(origin, 0, maxDistance);
+    if (distance <= 0) return false;
+    const Vec3 end = origin + dir * distance;
+
+    struct Nearest : btCollisionWorld::RayResultCallback {
+        const PhysicsWorld* world;
+        LayerMask layers;
+        QueryTriggers triggers;
+        Collider* best = nullptr;
+        Vec3 normal{0, 1, 0}, dir;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() == kTagBody) return true;
+            if (obj->getUserIndex() != kTagCollider) return false;
+            return world->Accepts(static_cast<const Collider*>(obj->getUserPointer()), layers, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            Collider* c = world->ColliderOf(r.m_collisionObject, child);
+            if (!world->Accepts(c, layers, triggers) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
+            btVector3 n = r.m_hitNormalLocal;
+            if (!normalInWorld) n = r.m_collisionObject->getWorldTransform().getBasis() * n;
+            normal = SafeNormal(n, -dir);
+            if (glm::dot(normal, dir) > 0) normal = -normal;
+            best = c;
+            m_collisionObject = r.m_collisionObject;
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+    } cb;
+    cb.world = this;
+    cb.layers = layers;
+    cb.triggers = triggers;
+    cb.dir = dir;
+    bt_->world.rayTest(bt::ToBt(origin), bt::ToBt(end), cb);
+    if (!cb.best) return false;
+    hit = MakeHit(cb.best);
+    hit.distance = cb.m_closestHitFraction * distance;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = cb.normal;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Camera& camera, Vec2 screenPoint, RaycastHit& hit, float maxDistance,
+                           LayerMask layers, QueryTriggers triggers) {
+    return Raycast(camera.ScreenPointToRay(screenPoint), hit, maxDistance, layers, triggers);
+}
+
+// ---- trigger events --------------------------------------------------------------------------
+
+void PhysicsWorld::RaiseTriggerEvents() {
+    std::vector<TriggerPair> now;
+    for (Collider* t : colliders_) {
+        if (!t->isTrigger || !t->object_) continue;
+        struct Touching : btCollisionWorld::ContactResultCallback {
+            const PhysicsWorld* world;
+            Collider* trigger;
+            std::vector<Collider*> others;
+            // A pair counts when one side belongs to a body, the sides are not the same body,
+            // and a pair of two triggers is taken once (from the one created first).
+            bool Eligible(const Collider* o) const {
+                if (!o || o == trigger) return false;
+                if (!trigger->body_ && !o->body_) return false;
+                if (trigger->body_ && trigger->body_ == o->body_) return false;
+                if (o->isTrigger && o->instanceId() < trigger->instanceId()) return false;
+                return true;
+            }
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (obj->getUserIndex() == kTagBody)
+                    return static_cast<const Rigidbody*>(obj->getUserPointer()) != trigger->body_;
+                if (obj->getUserIndex() != kTagCollider) return false;
+                return Eligible(static_cast<const Collider*>(obj->getUserPointer()));
+            }
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                                     const btCollisionObjectWrapper* b, int, int indexB) override {
+                if (cp.getDistance() > 0) return 0;
+                const bool aIsTrigger = a->getCollisionObject() == trigger->object_.get();
+                const btCollisionObjectWrapper* w = aIsTrigger ? b : a;
+                Collider* o = world->ColliderOfShape(w->getCollisionObject(), w->getCollisionShape(),
+                                                     aIsTrigger ? indexB : indexA);
+                if (Eligible(o) && std::find(others.begin(), others.end(), o) == others.end()) others.push_back(o);
+                return 0;
+            }
+        } touching;
+        touching.world = this;
+        touching.trigger = t;
+        bt_->world.contactTest(t->object_.get(), touching);
+        for (Collider* o : touching.others) {
+            TriggerPair p;
+            p.triggerId = t->instanceId();
+            p.otherId = o->instanceId();
+            p.trigger = t;
+            p.other = o;
+            if (t->body_ && &t->body_->gameObject() != &t->gameObject()) p.triggerBodyObject = &t->body_->gameObject();
+            if (o->body_ && &o->body_->gameObject() != &o->gameObject()) p.otherBodyObject = &o->body_->gameObject();
+            now.push_back(std::move(p));
+        }
+    }
+    std::sort(now.begin(), now.end());
+
+    std::vector<TriggerPair> exits, enters;
+    std::set_difference(inside_.begin(), inside_.end(), now.begin(), now.end(), std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), inside_.begin(), inside_.end(), std::back_inserter(enters));
+    inside_ = std::move(now);
+    if (exits.empty() && enters.empty()) return;
+
+    // Behaviours may hide, remove or create objects in these calls; each call checks again
+    // that its receiver is enabled and that the collider it hands over still exists.
+    std::vector<Behaviour*> found;
+    std::vector<Ref<Behaviour>> receivers;
+    auto deliver = [&](bool enter, GameObject* object, Collider* arg) {
+        if (!object || !arg) return;
+        found.clear();
+        object->GetComponents<Behaviour>(found);
+        receivers.assign(found.begin(), found.end());
+        Ref<Collider> keep(arg);
+        for (const Ref<Behaviour>& b : receivers) {
+            if (!keep) return;
+            if (!b || !b->isActiveAndEnabled()) continue;
+            if (enter) b->OnTriggerEnter(*keep);
+            else b->OnTriggerExit(*keep);
+        }
+    };
+    auto raise = [&](bool enter, const TriggerPair& p) {
+        Collider* t = p.trigger.get();
+        Collider* o = p.other.get();
+        if (t) deliver(enter, &t->gameObject(), o);
+        deliver(enter, p.triggerBodyObject.get(), o);
+        if (o) deliver(enter, &o->gameObject(), t);
+        deliver(enter, p.otherBodyObject.get(), t);
+    };
+    for (const TriggerPair& p : exits) raise(false, p);
+    for (const TriggerPair& p : enters) raise(true, p);
+}
+
+// ---- debug views ------------------------------------------------------------------------------
+
+DebugLines PhysicsWorld::ColliderLines() {
+    Sync();
+    DebugLines lines;
+    const Color trigger{1, 0.85f, 0.1f, 1}, body{0.2f, 0.9f, 0.3f, 1}, still{0.6f, 0.6f, 0.6f, 1};
+    for (Collider* c : colliders_) c->AppendOutline(lines, c->isTrigger ? trigger : c->body_ ? body : still);
+    return lines;
+}
+
+}  // namespace easel

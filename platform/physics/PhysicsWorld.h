@@ -1,0 +1,133 @@
+#pragma once
+// The physics of a running engine, on Bullet: colliders, rigid bodies, queries and trigger
+// events. Add it once, after making the engine:
+//
+//   auto* physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+//
+// Colliders and bodies register themselves while they are enabled on active objects (those
+// that exist when the world is made are found then). Each fixed step the world applies what
+// changed on the game's side (transforms, sizes, triggers, body settings), steps Bullet by the
+// fixed step time, writes the poses of moving dynamic bodies back to their transforms and
+// raises trigger events. Queries apply pending changes first, so they always see the scene as
+// it is at the moment of the call.
+//
+// Trigger events: while a collider overlaps a trigger collider and at least one of the two
+// belongs to a rigid body (a static collider never triggers a static trigger), the pair is
+// "inside". When a pair becomes inside, every enabled behaviour on the trigger's object gets
+// OnTriggerEnter(other) and every enabled behaviour on the other collider's object gets
+// OnTriggerEnter(trigger); behaviours on the object of a body the collider belongs to get the
+// same call when that object is another one. When the pair stops being inside (moved apart,
+// collider disabled, object hidden or removed) the same behaviours that are still enabled get
+// OnTriggerExit, unless the collider they would be handed has been removed. Enter therefore
+// fires once per entry, and again after leaving and coming back. Exits are raised before
+// enters, each group in a stable order (by the colliders' creation order).
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/DebugLines.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/render/Ray.h"
+
+class btCollisionObject;
+class btCollisionShape;
+class btCollisionWorld;
+class btDiscreteDynamicsWorld;
+
+namespace easel {
+
+class Camera;
+class Collider;
+class Rigidbody;
+
+inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
+
+class PhysicsWorld final : public System {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // The physics world of the current engine, or nullptr.
+    static PhysicsWorld* Current();
+    // The world of the engine that owns the component's scene, or nullptr.
+    static PhysicsWorld* Of(const Component& c);
+
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(const Vec3& g);  // world units per second squared; (0, -9.81, 0) at start
+
+    void FixedStep(float dt) override;
+
+    // Every collider that a sphere of `radius` swept from `origin` along `direction` (need
+    // not be unit length; a zero direction finds nothing) touches within `maxDistance`
+    // (kInfiniteDistance for no limit) on a layer in `layers`. Colliders the sphere overlaps
+    // at the start are reported at distance 0 with the point at `origin` and the normal
+    // opposite to the direction. One hit per collider, so two colliders of one body give
+    // two hits. Order: by distance, nearest first; equal distances by collider creation.
+    // radius >= 0 (0 sweeps a point); maxDistance >= 0.
+    std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                          float maxDistance = kInfiniteDistance, LayerMask layers = kAllLayers,
+                                          QueryTriggers triggers = QueryTriggers::Collide);
+    // The same into a caller's vector (cleared first); returns the number of hits.
+    int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                      LayerMask layers, QueryTriggers triggers, std::vector<RaycastHit>& out);
+
+    // The nearest collider on `layers` that the ray hits within maxDistance (world units,
+    // kInfiniteDistance for no limit). A ray starting inside a collider does not hit it.
+    // Returns false and leaves `hit` unchanged when nothing is hit.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfiniteDistance,
+                 LayerMask layers = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfiniteDistance,
+                 LayerMask layers = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+    // From a camera through a screen point (pixels, origin at the bottom left; Camera.h).
+    bool Raycast(const Camera& camera, Vec2 screenPoint, RaycastHit& hit, float maxDistance = kInfiniteDistance,
+                 LayerMask layers = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+
+    // Outlines of every collider taking part (triggers in yellow, bodies in green, static
+    // colliders in grey).
+    DebugLines ColliderLines();
+
+    // Applies pending changes now (queries and steps do it themselves).
+    void Sync();
+
+    std::size_t colliderCount() const { return colliders_.size(); }
+    std::size_t bodyCount() const { return bodies_.size(); }
+
+    // Internal: registration by the components.
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void Register(Rigidbody* b);
+    void Unregister(Rigidbody* b);
+
+private:
+    struct Bullet;
+    struct TriggerPair;
+
+    void RegisterExisting(Scene& scene);
+    void SyncCollider(Collider* c);
+    void SyncBody(Rigidbody* b);
+    void RebuildBody(Rigidbody* b);
+    void DropBody(Rigidbody* b);
+    void AttachStandalone(Collider* c);
+    void DetachStandalone(Collider* c);
+    Rigidbody* FindOwner(const Collider& c) const;
+    void WriteBackBodies();
+    void RaiseTriggerEvents();
+    float ClampToWorld(const Vec3& origin, float radius, float maxDistance) const;
+    Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
+    Collider* ColliderOfShape(const btCollisionObject* obj, const btCollisionShape* shape, int index) const;
+    bool Accepts(const Collider* c, LayerMask layers, QueryTriggers triggers) const;
+    RaycastHit MakeHit(Collider* c) const;
+
+    Engine& engine_;
+    Vec3 gravity_{0, -9.81f, 0};
+    std::unique_ptr<Bullet> bt_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    bool ownersDirty_ = true;
+    std::vector<TriggerPair> inside_;
+};
+
+}  // namespace easel

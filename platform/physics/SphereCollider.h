@@ -1,0 +1,19 @@
+#pragma once
+// A sphere collider of `radius` around `center`. Under a non-uniform scale the radius takes
+// the largest scale axis, so the sphere always covers the scaled shape.
+#include "platform/physics/Collider.h"
+
+namespace easel {
+
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;  // local units, > 0 (smaller values are raised to 0.001)
+
+    void AppendOutline(DebugLines& out, const Color& color) const override;
+
+protected:
+    ShapeParams shapeParams() const override { return {{radius, 0, 0, 0}}; }
+    std::unique_ptr<btCollisionShape> BuildShape(const Vec3& lossyScale) const override;
+};
+
+}  // namespace easel
