@@ -1,0 +1,102 @@
+#include "shell/PersistableSO.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Fields.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
+#include "shell/AssetFileFormat.h"
+
+namespace easel::game {
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<PersistableSO, Behaviour>("PersistableSO");
+    Fields<PersistableSO>()
+        .Field("persisterName", &PersistableSO::persisterName)
+        .Field("objectsToPersist", &PersistableSO::objectsToPersist);
+    TypeRegistry::Operation<PersistableSO>("SaveData", &PersistableSO::SaveData);
+});
+
+void PersistableSO::Awake() { LoadData(); }
+void PersistableSO::OnDisable() { SaveData(); }
+void PersistableSO::OnApplicationPause(bool) { SaveData(); }
+void PersistableSO::OnApplicationFocus(bool focused) {
+    if (!focused) SaveData();
+}
+void PersistableSO::OnApplicationQuit() { SaveData(); }
+
+std::string PersistableSO::FilePathFor(std::size_t index) const {
+    const auto path = DataFolder::Current().FilePath(persisterName + "_" + std::to_string(index) + ".pso");
+    return path ? *path : std::string();
+}
+
+PersistableSO::LoadResult PersistableSO::LoadAsset(DataAsset& asset, const std::string& path, std::string& detail) {
+    const FileReadResult file = AtomicFile::Read(path);
+    if (file.status == FileStatus::NotFound) return LoadResult::Missing;
+    if (!file.ok()) {
+        detail = FileStatusName(file.status);
+        return LoadResult::Unreadable;
+    }
+    std::string json;
+    if (const AssetFileStatus s = DecodeAssetFile(file.bytes, json); s != AssetFileStatus::Ok) {
+        detail = AssetFileStatusText(s);
+        return LoadResult::BadLayout;
+    }
+    // Parsed first so that a text that is not an object never touches the asset.
+    Json parsed;
+    std::string error;
+    if (!ParseJson(json, parsed, &error) || !parsed.is_object()) {
+        detail = error.empty() ? "not a JSON object" : error;
+        return LoadResult::BadJson;
+    }
+    if (!ReadJsonText(asset, json, &error)) {
+        detail = error;
+        return LoadResult::PartlyRead;
+    }
+    return LoadResult::Loaded;
+}
+
+void PersistableSO::LoadData() {
+    const DataFolder& folder = DataFolder::Current();
+    Log::Info(folder.root());
+    if (!folder.valid()) return;
+    for (std::size_t i = 0; i < objectsToPersist.size(); ++i) {
+        DataAsset* asset = objectsToPersist[i].get();
+        const std::string path = FilePathFor(i);
+        if (!asset || path.empty()) continue;
+        std::string detail;
+        switch (LoadAsset(*asset, path, detail)) {
+            case LoadResult::Missing: continue;
+            case LoadResult::Unreadable:
+            case LoadResult::BadLayout:
+            case LoadResult::BadJson:
+                Log::Info("asset file " + path + " not loaded (" + detail + "); " + asset->name +
+                          " keeps its values");
+                continue;
+            case LoadResult::PartlyRead:
+                Log::Info("asset file " + path + ": " + detail + "; those fields of " + asset->name +
+                          " keep their values");
+                break;
+            case LoadResult::Loaded: break;
+        }
+        Log::Info("loaded " + asset->name);
+        Log::Info("Onenable Calisti");
+    }
+}
+
+void PersistableSO::SaveData() {
+    if (!DataFolder::Current().valid()) return;
+    for (std::size_t i = 0; i < objectsToPersist.size(); ++i) {
+        const DataAsset* asset = objectsToPersist[i].get();
+        const std::string path = FilePathFor(i);
+        if (!asset || path.empty()) continue;
+        const FileWriteResult w = AtomicFile::Write(path, EncodeAssetFile(ToJsonText(*asset)));
+        if (!w.ok()) {
+            Log::Info("asset file " + path + " not written (" + FileStatusName(w.status) + ")");
+            continue;
+        }
+        Log::Info("CloseAll Calisti");
+    }
+}
+
+}  // namespace easel::game

@@ -1,0 +1,16 @@
+#pragma once
+// The level-start timer panel. Its animation calls both operations: the level starts
+// playing when the count-down ends, and the panel then hides itself.
+#include "platform/core/Behaviour.h"
+
+namespace easel::game {
+
+class TimerPanel : public Behaviour {
+public:
+    // UIManager::instance->levelState = Playing (nothing when there is no UIManager).
+    void TimerPanelControll();
+    // Hides the panel's own object.
+    void FalseObj();
+};
+
+}  // namespace easel::game
