@@ -7,7 +7,9 @@
 //   2. the temporary file is flushed to the disk (fsync),
 //   3. it is renamed over the target (rename is atomic within one file system),
 //   4. the folder is flushed so that the rename itself survives a power loss.
-// On any failure the temporary file is removed and the target is left as it was.
+// On any failure before the rename the temporary file is removed and the target is left
+// as it was. If only the folder flush of step 4 fails, the new content is already in place
+// but may not survive a power loss; Write then reports WriteError with that errno.
 // One writer per target file at a time (the game writes its files from the main thread).
 // A crash between steps 1 and 3 can leave a hidden temporary file behind; it is never
 // read, and the next write of the same file from a process with the same id reuses it.

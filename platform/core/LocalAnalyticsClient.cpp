@@ -70,7 +70,7 @@ void LocalAnalyticsClient::ReportEvent(std::string_view name, const AnalyticsPar
 bool AppendLines(const std::string& path, const std::string& text, int& error) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = errno;

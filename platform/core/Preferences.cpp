@@ -159,7 +159,8 @@ std::string Preferences::ToJson() const {
 }
 
 FileWriteResult Preferences::Save() {
-    if (path_.empty() || !dirty_) return {FileStatus::Ok, 0};
+    if (path_.empty()) dirty_ = false;  // a memory-only store has nothing to write
+    if (!dirty_) return {FileStatus::Ok, 0};
     const FileWriteResult r = AtomicFile::Write(path_, ToJson());
     if (r.ok()) {
         dirty_ = false;

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sys/stat.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "TestFiles.h"
+
+namespace easel {
+namespace {
+
+using testing::FolderEntries;
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteText;
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetEchoToStderr(false); }
+    void TearDown() override { Log::SetEchoToStderr(true); }
+    TempFolder dir;
+    std::string path = dir / "preferences.json";
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestart) {
+    {
+        Preferences p(path);
+        EXPECT_EQ(p.Load(), PreferencesLoadStatus::Fresh);
+        EXPECT_FALSE(p.HasKey("level"));
+        EXPECT_EQ(p.GetInt("level", 7), 7);
+        p.SetInt("level", 3);
+        p.SetInt("FirstAds", 1);
+        p.SetInt("FirstAds", 2);
+        p.SetInt("min", INT_MIN);
+        p.SetInt("max", INT_MAX);
+        p.SetInt("Gem", 5);
+        p.DeleteKey("Gem");
+        // Written on every change: no Save and no destructor write needed.
+        EXPECT_FALSE(p.dirty());
+    }
+    Preferences again(path);
+    ASSERT_EQ(again.Load(), PreferencesLoadStatus::Loaded);
+    EXPECT_EQ(again.GetInt("level"), 3);
+    EXPECT_EQ(again.GetInt("FirstAds"), 2);
+    EXPECT_EQ(again.GetInt("min"), INT_MIN);
+    EXPECT_EQ(again.GetInt("max"), INT_MAX);
+    EXPECT_FALSE(again.HasKey("Gem"));
+    EXPECT_EQ(again.GetInt("Gem"), 0);
+    EXPECT_EQ(ReadText(path), R"({"FirstAds":2,"level":3,"max":2147483647,"min":-2147483648})");
+
+    again.DeleteAll();
+    Preferences empty(path);
+    EXPECT_EQ(empty.Load(), PreferencesLoadStatus::Loaded);
+    EXPECT_EQ(empty.size(), 0u);
+}
+
+TEST_F(PreferencesTest, WithoutAutoSaveChangesReachTheFileOnlyOnSave) {
+    Preferences p(path);
+    p.Load();
+    p.SetAutoSave(false);
+    p.SetInt("level", 4);
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(AtomicFile::Read(path).status, FileStatus::NotFound);
+    EXPECT_TRUE(p.Save().ok());
+    EXPECT_FALSE(p.dirty());
+    EXPECT_EQ(ReadText(path), R"({"level":4})");
+}
+
+// Every file that is not an object of 32-bit integers is set aside and the store starts
+// empty, with one warning line; the bad file is never overwritten.
+TEST_F(PreferencesTest, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
+    const std::string bad[] = {
+        "",                                  // cut off before anything was written
+        "{\"level\":3",                      // cut off in the middle
+        "[1,2,3]",                           // not an object
+        "{\"level\":\"3\"}",                 // a text value
+        "{\"level\":3.5}",                   // not an integer
+        "{\"level\":2147483648}",            // past the 32-bit range
+        "{\"level\":-2147483649}",
+        "{\"level\":true}",
+        std::string("{\"le\xff\":1}"),       // not UTF-8
+        std::string("\0\0\0\0", 4),          // zeroed blocks after a power loss
+    };
+    for (const std::string& text : bad) {
+        TempFolder d;
+        const std::string p = d / "preferences.json";
+        WriteText(p, text);
+        LogCapture log;
+        Preferences prefs(p);
+        ASSERT_EQ(prefs.Load(), PreferencesLoadStatus::Corrupt) << text;
+        EXPECT_EQ(prefs.size(), 0u);
+        ASSERT_EQ(log.lines().size(), 1u) << text;
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+        EXPECT_TRUE(log.ContainsSubstring("is corrupt")) << text;
+        EXPECT_EQ(prefs.corruptCopyPath(), p + ".corrupt-1");
+        EXPECT_EQ(ReadText(p + ".corrupt-1"), text);
+
+        prefs.SetInt("level", 1);
+        EXPECT_EQ(ReadText(p), R"({"level":1})");
+        EXPECT_EQ(ReadText(p + ".corrupt-1"), text);
+    }
+}
+
+TEST_F(PreferencesTest, EarlierCorruptCopiesAreKept) {
+    WriteText(path + ".corrupt-1", "first");
+    WriteText(path, "second");
+    Preferences p(path);
+    EXPECT_EQ(p.Load(), PreferencesLoadStatus::Corrupt);
+    EXPECT_EQ(ReadText(path + ".corrupt-1"), "first");
+    EXPECT_EQ(ReadText(path + ".corrupt-2"), "second");
+}
+
+TEST_F(PreferencesTest, FailedWriteKeepsValuesInMemoryAndTheOldFile) {
+    {
+        Preferences p(path);
+        p.Load();
+        p.SetInt("level", 2);
+    }
+    Preferences p(path);
+    ASSERT_EQ(p.Load(), PreferencesLoadStatus::Loaded);
+    // A folder where the store writes its temporary file makes every write fail.
+    ASSERT_EQ(::mkdir(AtomicFile::TemporaryPathFor(path).c_str(), 0700), 0);
+    LogCapture log;
+    p.SetInt("level", 3);
+    p.SetInt("level", 4);
+    EXPECT_EQ(p.GetInt("level"), 4);
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(log.lines().size(), 1u) << "one warning while the writes keep failing";
+    EXPECT_EQ(ReadText(path), R"({"level":2})");
+
+    ASSERT_EQ(::rmdir(AtomicFile::TemporaryPathFor(path).c_str()), 0);
+    EXPECT_TRUE(p.Save().ok());
+    EXPECT_FALSE(p.dirty());
+    EXPECT_EQ(ReadText(path), R"({"level":4})");
+}
+
+TEST_F(PreferencesTest, UnreadableFileIsReportedAndLeftInPlace) {
+    ::mkdir(path.c_str(), 0700);  // a folder where the file should be
+    LogCapture log;
+    Preferences p(path);
+    EXPECT_EQ(p.Load(), PreferencesLoadStatus::Unreadable);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"preferences.json"});
+}
+
+TEST_F(PreferencesTest, KeysThatCannotBeStoredAreRefused) {
+    Preferences p(path);
+    p.Load();
+    LogCapture log;
+    EXPECT_FALSE(p.SetInt("", 1));
+    EXPECT_FALSE(p.SetInt(std::string("bad\xc3", 4), 1));
+    EXPECT_FALSE(p.SetInt(std::string("\xed\xa0\x80", 3), 1));  // a surrogate
+    EXPECT_TRUE(p.SetInt("caf\xc3\xa9 \"quoted\"\n", 9));
+    EXPECT_EQ(p.size(), 1u);
+    Preferences again(path);
+    ASSERT_EQ(again.Load(), PreferencesLoadStatus::Loaded);
+    EXPECT_EQ(again.GetInt("caf\xc3\xa9 \"quoted\"\n"), 9);
+}
+
+TEST_F(PreferencesTest, MemoryOnlyStoreWritesNothing) {
+    Preferences p;
+    EXPECT_EQ(p.Load(), PreferencesLoadStatus::Fresh);
+    p.SetInt("level", 1);
+    EXPECT_EQ(p.GetInt("level"), 1);
+    EXPECT_TRUE(p.Save().ok());
+    EXPECT_TRUE(FolderEntries(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace easel
