@@ -1,1 +1,41 @@
-int main() { return 0; }
+// The `easel` executable: the game in a window, or headless on the same loop.
+#include <cstdio>
+#include <string>
+
+#include "platform/core/HeadlessRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunOptions.h"
+#include "shell/GameRuntime.h"
+
+int main(int argc, char** argv) {
+    using namespace easel;
+    const ParseResult parsed = ParseRunOptions(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "easel: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const RunOptions& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(RunOptionsHelp().c_str(), stdout);
+        return 0;
+    }
+
+    game::GameRuntime runtime;
+    game::RuntimeOptions ro;
+    ro.contentDir = opt.contentDir;
+    ro.dataDir = opt.dataDir;
+    ro.seed = opt.seed;
+    std::string error;
+    if (!runtime.Open(ro, error) || !runtime.LoadScene(opt.scene.value_or(0), error)) {
+        std::fprintf(stderr, "easel: %s\n", error.c_str());
+        return 1;
+    }
+
+    Engine& engine = runtime.engine();
+    const HeadlessRunReport report = RunHeadless(engine, {opt.frames, opt.seconds});
+    std::printf("easel: ran %lld frames, %.2f s of game time; scene '%s' (build index %d), %zu objects%s\n",
+                static_cast<long long>(report.frames), report.gameSeconds, engine.activeScene().name().c_str(),
+                engine.activeScene().buildIndex(), engine.activeScene().objectCount(),
+                report.quitByGame ? "; the game quit" : "");
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "shell/GameRuntime.h"
+
+#include <cstdlib>
+
+#include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/core/ServiceClientsSystem.h"
+#include "platform/core/Services.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#ifndef EASEL_DEFAULT_CONTENT_DIR
+#define EASEL_DEFAULT_CONTENT_DIR "content"
+#endif
+
+namespace easel::game {
+
+GameRuntime::GameRuntime() : engine_(std::make_unique<Engine>()) {
+    engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));
+    engine_->AddSystem(std::make_unique<ServiceClientsSystem>());
+}
+
+GameRuntime::~GameRuntime() {
+    // Scenes go before the content folder that holds their templates and assets.
+    engine_.reset();
+    content_.reset();
+}
+
+std::string GameRuntime::DefaultContentDir() {
+    if (const char* env = std::getenv("EASEL_CONTENT_DIR"); env && *env) return env;
+    return EASEL_DEFAULT_CONTENT_DIR;
+}
+
+bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
+    if (options.seed) engine_->random().Seed(*options.seed);
+    if (options.useDataFolder) {
+        DataFolder::SetOverride(options.dataDir);
+        DataFolder folder = DataFolder::Resolve();
+        if (!folder.valid() || !folder.Create()) {
+            error = "no data folder could be made (set --data-dir or EASEL_DATA_DIR)";
+            return false;
+        }
+        DataFolder::SetCurrent(folder);
+        Log::OpenFile(folder.LogPath());
+        Services::UseLocalClients(folder);
+    }
+    const std::string dir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    content_ = std::make_unique<ContentFolder>(*engine_, dir);
+    if (!content_->LoadBuildList(&error)) return false;
+    content_->InstallBuildList();
+    return true;
+}
+
+bool GameRuntime::LoadScene(int buildIndex, std::string& error) { return engine_->LoadSceneNow(buildIndex, &error); }
+
+}  // namespace easel::game
