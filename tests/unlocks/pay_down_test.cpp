@@ -1,0 +1,234 @@
+// The pay-down of a locked area, played through the real loop: a player standing on the
+// area's interaction area, the detector calling the stays every 0.02 s fixed step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/player/ShopFixture.h"
+#include "unlocks/LockedAreaInteraction.h"
+
+namespace easel::game::test {
+namespace {
+
+// One observed payment: at which stay call of the visit, and how many coins.
+struct Payment {
+    int stay;
+    int coins;
+    friend bool operator==(const Payment&, const Payment&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Payment& p) { return os << "{stay " << p.stay << ", " << p.coins << "}"; }
+
+class PayDownTest : public ShopFixture {
+protected:
+    // Stands on the area for `frames` fixed steps and lists the payments by stay number.
+    std::vector<Payment> Stand(int frames) {
+        std::vector<Payment> out;
+        LogCapture log;
+        for (int i = 0; i < frames; ++i) {
+            const int before = wallet();
+            Step();
+            if (wallet() != before) out.push_back({log.Count("Interacting"), before - wallet()});
+        }
+        return out;
+    }
+};
+
+TEST_F(PayDownTest, FirstVisitPacesSingleCoinsThenShrinkingBulkSteps) {
+    MakePlayer(Vec3(0, 0, 0), 1000);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 1000);
+    const std::vector<Payment> expected = {
+        {6, 1}, {12, 1}, {18, 1}, {24, 1},           // single coins, 6 calls apart
+        {30, 10}, {35, 10}, {39, 10}, {42, 10},      // bulk steps 6, 5, 4, 3 calls apart
+        {44, 10}, {46, 10}, {48, 10}, {50, 10},      // then every 2 calls
+    };
+    EXPECT_EQ(Stand(50), expected);
+    EXPECT_FLOAT_EQ(a.area->coinTime, 0.02f);
+    EXPECT_EQ(a.data->AreaOpeningMoney, 1000 - 4 - 80);
+}
+
+struct PriceCase {
+    const char* name;
+    int price, wallet;
+    std::vector<int> coins;  // the payments, in order
+    int priceLeft, walletLeft;
+    bool unlocked;
+};
+
+class PayDownAmounts : public PayDownTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(PayDownAmounts, PaysWhatPriceAndWalletAllow) {
+    const PriceCase& c = GetParam();
+    MakePlayer(Vec3(0, 0, 0), c.wallet);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), c.price);
+    std::vector<int> coins;
+    for (const Payment& p : Stand(300)) coins.push_back(p.coins);
+    EXPECT_EQ(coins, c.coins);
+    EXPECT_EQ(a.data->AreaOpeningMoney, c.priceLeft);
+    EXPECT_EQ(wallet(), c.walletLeft);
+    EXPECT_EQ(a.data->isAreaActive, c.unlocked);
+    EXPECT_EQ(a.hidden->activeSelf(), c.unlocked);
+    EXPECT_EQ(a.label->gameObject().activeSelf(), !c.unlocked);
+    EXPECT_EQ(a.area->areaSprite->activeSelf(), !c.unlocked);
+    EXPECT_TRUE(a.interaction->gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PayDownAmounts,
+    ::testing::Values(PriceCase{"Price25Wallet100", 25, 100, {1, 1, 1, 1, 10, 10, 1}, 0, 75, true},
+                      PriceCase{"Price100Wallet7", 100, 7, {1, 1, 1, 1, 3}, 93, 0, false},
+                      PriceCase{"PriceAlreadyPaid", 0, 50, {}, 0, 50, true},
+                      PriceCase{"ExactWallet", 14, 14, {1, 1, 1, 1, 10}, 0, 0, true},
+                      PriceCase{"EmptyWallet", 30, 0, {}, 30, 0, false},
+                      // A wallet already below 0 pays nothing and takes nothing off the price.
+                      PriceCase{"NegativeWallet", 30, -5, {}, 30, -5, false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(PayDownTest, UnlockComesOneStepAfterTheLastCoin) {
+    MakePlayer(Vec3(0, 0, 0), 100);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 25);
+    StepUntil([&] { return a.data->AreaOpeningMoney == 0; }, 300);
+    EXPECT_FALSE(a.data->isAreaActive);
+    EXPECT_FALSE(a.hidden->activeSelf());
+    Step();
+    EXPECT_TRUE(a.data->isAreaActive);
+    EXPECT_TRUE(a.hidden->activeSelf());
+}
+
+TEST_F(PayDownTest, PlainAreaPriceTextLagsUntilTheFirstBulkStep) {
+    MakePlayer(Vec3(0, 0, 0), 100);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 50);
+    Step();
+    EXPECT_EQ(a.label->text, "50");
+    StepUntil([&] { return a.data->AreaOpeningMoney == 46; }, 300);
+    EXPECT_EQ(a.label->text, "50") << "single coins leave the text as it was";
+    StepUntil([&] { return a.data->AreaOpeningMoney < 46; }, 300);
+    EXPECT_EQ(a.data->AreaOpeningMoney, 36);
+    EXPECT_EQ(a.label->text, "36");
+}
+
+TEST_F(PayDownTest, EmptyWalletResumesAtOnceWhenCoinsArrive) {
+    MakePlayer(Vec3(0, 0, 0), 2);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 40);
+    Step(100);
+    EXPECT_EQ(a.data->AreaOpeningMoney, 38);
+    player->PlayerCoinIncrease(1);
+    Step();
+    EXPECT_EQ(a.data->AreaOpeningMoney, 37) << "the countdown has run out, so the next stay pays";
+}
+
+TEST_F(PayDownTest, PlainAreaKeepsItsVisitWhenLeftAndPaysAlsoWhileMoving) {
+    MakePlayer(Vec3(0, 0, 0), 1000);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 1000);
+    Step(30);  // four single coins and the first bulk step
+    ASSERT_EQ(a.area->coinNumber, 5);
+    LogCapture log;
+    body->transform().SetPosition(Vec3(20, 0, 0));
+    Step();
+    EXPECT_TRUE(log.Contains("Interaction Exit"));
+    EXPECT_EQ(a.area->coinNumber, 5);
+    body->transform().SetPosition(Vec3(0, 0, 0));
+    engine.input().FeedJoystick(Vec2(0, 0.01f));  // a moving player pays too
+    const int before = a.data->AreaOpeningMoney;
+    StepUntil([&] { return a.data->AreaOpeningMoney != before; }, 20);
+    EXPECT_EQ(before - a.data->AreaOpeningMoney, 10) << "a return goes straight to bulk steps";
+}
+
+// An owner with the particulars of a shelf group (still only, a new visit on each entry),
+// its price kept in the owner itself.
+class StillOwner : public LockedArea {
+public:
+    int price = 0;
+    bool unlocked = false;
+    int unlocks = 0;
+    PayDownRules payDownRules() const override { return {}; }
+    int OpeningMoney() const override { return price; }
+    void SetOpeningMoney(int coins) override { price = coins; }
+    bool IsUnlocked() const override { return unlocked; }
+    void Start() override { SetUpPayDown(); }
+
+protected:
+    void Unlock() override {
+        unlocked = true;
+        ++unlocks;
+    }
+};
+
+class StillOwnerInteraction : public LockedAreaInteraction {
+public:
+    Ref<StillOwner> owner;
+    void Start() override {
+        I_Interactive::Start();
+        owner = transform().parent()->gameObject().GetComponent<StillOwner>();
+    }
+
+protected:
+    LockedArea* payDownOwner() const override { return owner.get(); }
+};
+
+class StillOwnerTest : public PayDownTest {
+protected:
+    StillOwner* MakeOwner(Vec3 at, int price) {
+        GameObject* root = scene().CreateObject("Shelves");
+        root->transform().SetPosition(at);
+        GameObject* label = scene().CreateObject("Price", &root->transform());
+        auto* text = label->AddComponent<WorldText>();
+        GameObject* zone = scene().CreateObject("Interaction", &root->transform());
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->size = Vec3(3, 0.1f, 3);
+        box->isTrigger = true;
+        zone->AddComponent<StillOwnerInteraction>();
+        auto* owner = root->AddComponent<StillOwner>();
+        owner->price = price;
+        owner->lockedMoneyText = text;
+        owner->initialMoneyDecreaseTime = 0.1f;
+        return owner;
+    }
+};
+
+TEST_F(StillOwnerTest, LeavingAndReturningStartsANewVisitAtTheShrunkPace) {
+    MakePlayer(Vec3(0, 0, 0), 1000);
+    StillOwner* owner = MakeOwner(Vec3(0, 0, 0), 1000);
+    Step(6);
+    EXPECT_EQ(owner->lockedMoneyText->text, "999") << "this owner rewrites the price at single coins too";
+    Step(29);  // four single coins and two bulk steps in all
+    ASSERT_EQ(owner->coinNumber, 6);
+    EXPECT_FLOAT_EQ(owner->coinTime, 0.06f);
+    body->transform().SetPosition(Vec3(20, 0, 0));
+    Step();
+    EXPECT_EQ(owner->coinNumber, 0);
+    body->transform().SetPosition(Vec3(0, 0, 0));
+    const int before = owner->price;
+    StepUntil([&] { return owner->price != before; }, 20);
+    EXPECT_EQ(before - owner->price, 1) << "a single coin again";
+    EXPECT_FLOAT_EQ(owner->coinTime, 0.06f) << "the flight time stays shrunk";
+}
+
+TEST_F(StillOwnerTest, WalkingAcrossPaysNothingAndStoppingStartsPaying) {
+    MakePlayer(Vec3(0, 0, 0), 100);
+    StillOwner* owner = MakeOwner(Vec3(0, 0, 0), 50);
+    engine.input().FeedJoystick(Vec2(0, 0.3f));
+    LogCapture log;
+    body->transform().SetPosition(Vec3(0, 0, 0));
+    for (int i = 0; i < 40; ++i) {
+        body->transform().SetPosition(Vec3(0, 0, 0));  // held in place while "walking"
+        Step();
+    }
+    EXPECT_EQ(owner->price, 50);
+    EXPECT_EQ(log.Count("Interacting"), 0);
+    EXPECT_EQ(log.Count("Interacted"), 1);
+    engine.input().FeedJoystick(Vec2(0, 0));
+    Step(6);
+    EXPECT_EQ(owner->price, 49);
+}
+
+TEST_F(StillOwnerTest, UnlockedOwnerNeitherPaysNorUnlocksAgain) {
+    MakePlayer(Vec3(0, 0, 0), 100);
+    StillOwner* owner = MakeOwner(Vec3(0, 0, 0), 0);
+    Step(10);
+    EXPECT_EQ(owner->unlocks, 1);
+    EXPECT_EQ(wallet(), 100);
+}
+
+}  // namespace
+}  // namespace easel::game::test
