@@ -1,6 +1,7 @@
 #include "platform/core/DataFolder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -102,9 +103,21 @@ bool DataFolder::Create() const {
 }
 
 bool DataFolder::IsPlainFileName(std::string_view n) {
-    if (n.empty() || n.size() > 255 || n == "." || n == "..") return false;
+    if (n.empty() || n.size() > 200 || n == "." || n == "..") return false;
     for (char c : n)
         if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+bool DataFolder::StartLogFile() const {
+    if (root_.empty()) return false;
+    const std::string path = LogPath();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) std::rename(path.c_str(), PreviousLogPath().c_str());
+    if (!Log::OpenFile(path)) {
+        Log::Warning("data folder: cannot open the log file " + path + ": " + std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -9,7 +9,7 @@
 // Layout inside it:
 //   <root>/<save files>         data-asset files, directly in the root ("P_0.pso")
 //   <root>/preferences.json     the preferences store
-//   <root>/logs/easel.log       the debug log
+//   <root>/logs/easel.log       the debug log of this run (easel.previous.log: the last run's)
 //   <root>/analytics/           analytics output (events.jsonl, progression.jsonl)
 //
 // File names that come from content (a persister's name, an asset index) go through
@@ -47,7 +47,8 @@ public:
     DataFolderSource source() const { return source_; }
     bool valid() const { return !root_.empty(); }
 
-    // root + "/" + fileName when fileName is one plain name: not empty, at most 255 bytes,
+    // root + "/" + fileName when fileName is one plain name: not empty, at most 200 bytes
+    // (the temporary name of a crash-safe write must still fit the file system's limit),
     // not "." or "..", and no '/', '\\' or NUL in it. None otherwise.
     std::optional<std::string> FilePath(std::string_view fileName) const;
     static bool IsPlainFileName(std::string_view fileName);
@@ -55,6 +56,12 @@ public:
     std::string PreferencesPath() const { return root_ + "/preferences.json"; }
     std::string LogFolder() const { return root_ + "/logs"; }
     std::string LogPath() const { return LogFolder() + "/easel.log"; }
+    std::string PreviousLogPath() const { return LogFolder() + "/easel.previous.log"; }
+    // Starts this run's log file: the last run's log is kept as easel.previous.log (one
+    // generation, so the folder never grows without bound) and Log appends to a fresh
+    // easel.log. False with a log line when the file cannot be opened (lines still go to
+    // standard error).
+    bool StartLogFile() const;
     std::string AnalyticsFolder() const { return root_ + "/analytics"; }
     std::string AnalyticsEventsPath() const { return AnalyticsFolder() + "/events.jsonl"; }
     std::string AnalyticsProgressionPath() const { return AnalyticsFolder() + "/progression.jsonl"; }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "TestFiles.h"
@@ -60,13 +61,24 @@ TEST(DataFolder, CreateMakesTheFolderAndItsSubfolders) {
     EXPECT_EQ(f.LogPath(), f.root() + "/logs/easel.log");
     EXPECT_EQ(f.AnalyticsEventsPath(), f.root() + "/analytics/events.jsonl");
 
-    // The log file opens in the created folder.
-    ASSERT_TRUE(Log::OpenFile(f.LogPath()));
+}
+
+// Each run starts a fresh log file and keeps the last run's beside it.
+TEST(DataFolder, LogFileKeepsOneGenerationOfThePreviousRun) {
+    TempFolder tmp;
+    const DataFolder f(tmp / "easel");
+    ASSERT_TRUE(f.Create());
     Log::SetEchoToStderr(false);
-    Log::Info("data folder test line");
+    for (const char* run : {"first run", "second run", "third run"}) {
+        ASSERT_TRUE(f.StartLogFile());
+        Log::Info(run);
+        Log::Warning("a warning");
+        Log::CloseFile();
+    }
     Log::SetEchoToStderr(true);
-    Log::CloseFile();
-    EXPECT_EQ(testing::ReadText(f.LogPath()), "data folder test line\n");
+    EXPECT_EQ(testing::ReadText(f.LogPath()), "third run\nwarning: a warning\n");
+    EXPECT_EQ(testing::ReadText(f.PreviousLogPath()), "second run\nwarning: a warning\n");
+    EXPECT_EQ(testing::FolderEntries(f.LogFolder()), (std::vector<std::string>{"easel.log", "easel.previous.log"}));
 }
 
 TEST(DataFolder, CreateFailsWithALogLineWhenAFileIsInTheWay) {
@@ -98,8 +110,8 @@ TEST(DataFolder, FilePathAcceptsOnlyPlainNames) {
         {"/etc/passwd", std::nullopt},
         {"back\\slash", std::nullopt},
         {std::string("nul\0.pso", 8), std::nullopt},
-        {std::string(255, 'n'), "/data/easel/" + std::string(255, 'n')},
-        {std::string(256, 'n'), std::nullopt},
+        {std::string(200, 'n'), "/data/easel/" + std::string(200, 'n')},
+        {std::string(201, 'n'), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(f.FilePath(c.name), c.path) << c.name;
     EXPECT_EQ(DataFolder().FilePath("a"), std::nullopt) << "no folder, no path";
