@@ -69,6 +69,7 @@ private:
     std::uint64_t syncedVersion_ = 0;               // transform version last applied
     ShapeParams syncedParams_;
     Vec3 syncedScale_{0, 0, 0};
+    Vec3 syncedCenter_{0, 0, 0};
     bool syncedTrigger_ = false;
 };
 

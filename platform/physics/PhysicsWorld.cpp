@@ -278,7 +278,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
 
 void PhysicsWorld::SyncCollider(Collider* c) {
     const Transform& t = c->transform();
-    const bool moved = t.version() != c->syncedVersion_;
+    const bool moved = t.version() != c->syncedVersion_ || c->center != c->syncedCenter_;
     const Collider::ShapeParams params = c->shapeParams();
     if (!moved && params == c->syncedParams_ && c->isTrigger == c->syncedTrigger_ && c->shape_) return;
 
@@ -327,6 +327,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         bt_->world.updateSingleAabb(c->object_.get());
     }
     c->syncedVersion_ = t.version();
+    c->syncedCenter_ = c->center;
     c->syncedParams_ = params;
     c->syncedScale_ = scale;
     c->syncedTrigger_ = c->isTrigger;

@@ -36,7 +36,7 @@ struct PhysicsScene {
         return b;
     }
     // Steps whole fixed steps of 0.02 s.
-    void Run(float seconds) {
+    void Simulate(float seconds) {
         const int frames = static_cast<int>(seconds / 0.02f + 0.5f);
         for (int i = 0; i < frames; ++i) engine.Step(0.02f);
     }

@@ -1,0 +1,111 @@
+#include <cmath>
+
+#include "platform/render/Camera.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace easel::test {
+namespace {
+
+struct RaycastTest : PhysicsFixture {
+    // A wall of each layer in a row along +z: layer 0 at z = 2, layer 12 at z = 4, layer 6 at
+    // z = 6, each 0.2 thick, and a trigger on layer 6 at z = 8.
+    void SetUp() override {
+        Box("wall0", {0, 0, 2}, {2, 2, 0.2f}, 0);
+        Box("drawing", {0, 0, 4}, {2, 2, 0.2f}, 12);
+        Box("area", {0, 0, 6}, {2, 2, 0.2f}, 6);
+        Box("zone", {0, 0, 8}, {2, 2, 0.2f}, 6)->isTrigger = true;
+    }
+};
+
+TEST_F(RaycastTest, NearestHitAgainstMasksAndDistances) {
+    struct Case {
+        const char* name;
+        LayerMask mask;
+        float maxDistance;
+        QueryTriggers triggers;
+        const char* expected;  // nullptr: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"everything: the first wall", kAllLayers, kInfiniteDistance, QueryTriggers::Collide, "wall0", 1.9f},
+        {"drawing layer only", 4096, kInfiniteDistance, QueryTriggers::Collide, "drawing", 3.9f},
+        {"interaction layer only", 64, kInfiniteDistance, QueryTriggers::Collide, "area", 5.9f},
+        {"two layers: the nearer of them", 64 | 4096, kInfiniteDistance, QueryTriggers::Collide, "drawing", 3.9f},
+        {"too short to reach", 4096, 3.8f, QueryTriggers::Collide, nullptr, 0},
+        {"just long enough", 4096, 4.0f, QueryTriggers::Collide, "drawing", 3.9f},
+        {"an empty mask", 0, kInfiniteDistance, QueryTriggers::Collide, nullptr, 0},
+        {"a layer nothing is on", LayerBit(3), kInfiniteDistance, QueryTriggers::Collide, nullptr, 0},
+        {"the trigger behind the area when asked for triggers", 64, kInfiniteDistance, QueryTriggers::Collide,
+         "area", 5.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        hit.distance = -7;
+        const bool got = physics->Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, c.maxDistance, c.mask, c.triggers);
+        ASSERT_EQ(got, c.expected != nullptr);
+        if (!got) {
+            EXPECT_EQ(hit.distance, -7) << "a miss leaves the hit unchanged";
+            continue;
+        }
+        EXPECT_EQ(hit.collider->gameObject().name, c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    }
+}
+
+TEST_F(RaycastTest, TriggersCanBeLeftOut) {
+    engine.activeScene().Find("area")->SetActive(false);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfiniteDistance, 64, QueryTriggers::Collide));
+    EXPECT_EQ(hit.collider->gameObject().name, "zone");
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfiniteDistance, 64, QueryTriggers::Ignore));
+}
+
+TEST_F(RaycastTest, RayFromInsideAColliderPassesOutOfIt) {
+    // The drawing step casts from behind a pixel towards the painting; a ray that starts inside
+    // a collider is not stopped by it.
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 2}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "drawing");
+}
+
+TEST_F(RaycastTest, FromACameraThroughAScreenPoint) {
+    GameObject* camObj = Object("camera", {0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    const Vec2 screen = Camera::screenSize();
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast(*cam, screen * 0.5f, hit, kInfiniteDistance, 4096));
+    EXPECT_EQ(hit.collider->gameObject().name, "drawing");
+    EXPECT_NEAR(hit.distance, 13.9f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 0, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    // The bottom left corner of the screen looks past the 2 x 2 wall.
+    EXPECT_FALSE(physics->Raycast(*cam, {0, 0}, hit, kInfiniteDistance, 4096));
+}
+
+TEST_F(RaycastTest, BodyCollidersReportTheirOwnColliderAndTheBody) {
+    GameObject* body = Object("body", {5, 0, 0});
+    body->AddComponent<Rigidbody>()->isKinematic = true;
+    BoxCollider* a = Box("a", {5, 0, 2}, {1, 1, 0.2f}, 0, &body->transform());
+    BoxCollider* b = Box("b", {5, 0, 4}, {1, 1, 0.2f}, 0, &body->transform());
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({5, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider.get(), a);
+    EXPECT_EQ(hit.transform.get(), &body->transform());
+    a->SetEnabled(false);
+    ASSERT_TRUE(physics->Raycast({5, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider.get(), b);
+    EXPECT_NEAR(hit.distance, 3.9f, 1e-3f);
+}
+
+TEST_F(RaycastTest, DegenerateRaysFindNothing) {
+    RaycastHit hit;
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, 0));
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, NAN}, hit));
+}
+
+}  // namespace
+}  // namespace easel::test
