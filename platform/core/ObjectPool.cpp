@@ -1,0 +1,161 @@
+#include "platform/core/ObjectPool.h"
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Instantiate.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TweenManager.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace easel {
+
+ObjectPool::Entry* ObjectPool::Find(const GameObject& original) {
+    for (Entry& e : entries_)
+        if (e.originalId == original.instanceId()) return &e;
+    return nullptr;
+}
+
+const ObjectPool::Entry* ObjectPool::Find(const GameObject& original) const {
+    return const_cast<ObjectPool*>(this)->Find(original);
+}
+
+ObjectPool::Entry& ObjectPool::FindOrAdd(const GameObject& original) {
+    if (Entry* e = Find(original)) return *e;
+    Entry e;
+    e.original = Ref<GameObject>(const_cast<GameObject*>(&original));
+    e.originalId = original.instanceId();
+    entries_.push_back(std::move(e));
+    return entries_.back();
+}
+
+Transform* ObjectPool::Storage() {
+    if (!storage_) {
+        Scene* scene = gameObject().scene();
+        if (!scene) return nullptr;
+        // Hidden, so that copies kept here are inactive in the hierarchy without any of their
+        // components being called when they are made or put back.
+        GameObject* s = scene->CreateObject("Pool storage", &transform());
+        s->SetActive(false);
+        storage_ = Ref<GameObject>(s);
+    }
+    return &storage_->transform();
+}
+
+GameObject* ObjectPool::MakeCopy(Entry& e, std::uint32_t entryIndex) {
+    Transform* storage = Storage();
+    if (!storage || !e.original) return nullptr;
+    GameObject* copy = Instantiate(*e.original, storage);
+    if (!copy) return nullptr;
+    if (copy->activeSelf()) copy->SetActive(false);
+    ++e.made;
+    copies_[copy->instanceId()] = CopyState{entryIndex, false, Ref<GameObject>(copy)};
+    return copy;
+}
+
+int ObjectPool::Preload(const GameObject& original, int count) {
+    if (count <= 0) return 0;
+    Entry& e = FindOrAdd(original);
+    const auto entryIndex = static_cast<std::uint32_t>(&e - entries_.data());
+    e.free.reserve(e.free.size() + static_cast<std::size_t>(count));
+    copies_.reserve(copies_.size() + static_cast<std::size_t>(count));
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        GameObject* copy = MakeCopy(e, entryIndex);
+        if (!copy) break;
+        e.free.emplace_back(copy);
+        ++made;
+    }
+    return made;
+}
+
+GameObject* ObjectPool::Take(const GameObject& original, const Vec3& position, const Quat& rotation,
+                             Transform* parent) {
+    Entry& e = FindOrAdd(original);
+    const auto entryIndex = static_cast<std::uint32_t>(&e - entries_.data());
+    GameObject* copy = nullptr;
+    while (!copy && !e.free.empty()) {
+        copy = e.free.back().get();  // none when someone removed a free copy
+        e.free.pop_back();
+    }
+    if (!copy) {
+        Prune();
+        copy = MakeCopy(e, entryIndex);
+        if (!copy) return nullptr;
+    }
+    copies_[copy->instanceId()].taken = true;
+    Transform& t = copy->transform();
+    // Placed while still hidden, so that its components first see it where it belongs.
+    t.SetParent(parent, false);
+    t.SetPositionAndRotation(position, rotation);
+    copy->SetActive(true);
+    return copy;
+}
+
+bool ObjectPool::Return(GameObject& copy) {
+    auto it = copies_.find(copy.instanceId());
+    if (it == copies_.end() || !it->second.taken) {
+        Log::Warning("ObjectPool: \"" + copy.name + "\" is not a taken copy of this pool; not returned");
+        return false;
+    }
+    Transform* storage = Storage();
+    if (!storage) return false;
+    it->second.taken = false;
+    // A tween left running would move the copy while it waits and after its next take.
+    if (Engine* engine = Engine::Current()) engine->tweens().KillTweensOf(copy);
+    copy.SetActive(false);
+    copy.transform().SetParent(storage, false);
+    entries_[it->second.entry].free.emplace_back(&copy);
+    return true;
+}
+
+void ObjectPool::Prune() const {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (!it->second.copy) {
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int ObjectPool::freeCount(const GameObject& original) const {
+    const Entry* e = Find(original);
+    if (!e) return 0;
+    int n = 0;
+    for (const auto& r : e->free)
+        if (r) ++n;
+    return n;
+}
+
+int ObjectPool::takenCount(const GameObject& original) const {
+    const Entry* e = Find(original);
+    if (!e) return 0;
+    Prune();
+    const auto entryIndex = static_cast<std::uint32_t>(e - entries_.data());
+    int n = 0;
+    for (const auto& [id, state] : copies_)
+        if (state.entry == entryIndex && state.taken) ++n;
+    return n;
+}
+
+int ObjectPool::madeCount(const GameObject& original) const {
+    const Entry* e = Find(original);
+    return e ? e->made : 0;
+}
+
+bool ObjectPool::IsTaken(const GameObject& copy) const {
+    auto it = copies_.find(copy.instanceId());
+    return it != copies_.end() && it->second.taken && it->second.copy;
+}
+
+void ObjectPool::OnDestroy() {
+    // Free copies go with the pool's object; taken ones stay where they are, as plain objects.
+    copies_.clear();
+    entries_.clear();
+}
+
+static TypeRegistrar reg([] { TypeRegistry::Register<ObjectPool>("ObjectPool"); });
+
+}  // namespace easel
