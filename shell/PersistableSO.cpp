@@ -56,10 +56,19 @@ PersistableSO::LoadResult PersistableSO::LoadAsset(DataAsset& asset, const std::
     return LoadResult::Loaded;
 }
 
+namespace {
+// A name that would put files outside the data folder (or none at all) stops the persister.
+bool UsableName(const std::string& persisterName) {
+    if (DataFolder::IsPlainFileName(persisterName + "_0.pso")) return true;
+    Log::Warning("persister name '" + persisterName + "' cannot name a file in the data folder; nothing is kept");
+    return false;
+}
+}  // namespace
+
 void PersistableSO::LoadData() {
     const DataFolder& folder = DataFolder::Current();
     Log::Info(folder.root());
-    if (!folder.valid()) return;
+    if (!folder.valid() || !UsableName(persisterName)) return;
     for (std::size_t i = 0; i < objectsToPersist.size(); ++i) {
         DataAsset* asset = objectsToPersist[i].get();
         const std::string path = FilePathFor(i);
@@ -85,7 +94,7 @@ void PersistableSO::LoadData() {
 }
 
 void PersistableSO::SaveData() {
-    if (!DataFolder::Current().valid()) return;
+    if (!DataFolder::Current().valid() || !UsableName(persisterName)) return;
     for (std::size_t i = 0; i < objectsToPersist.size(); ++i) {
         const DataAsset* asset = objectsToPersist[i].get();
         const std::string path = FilePathFor(i);
