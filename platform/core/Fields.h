@@ -112,6 +112,11 @@ public:
     void Push(std::string_view key);  // escapes '~' and '/'
     void Push(std::size_t index);
     void Pop();
+    // Starts over at `pointer` (a JSON pointer such as path() gives).
+    void SetPath(std::string pointer) {
+        path_ = std::move(pointer);
+        marks_.clear();
+    }
 
     // Records "<path>: <message>" and returns false.
     bool Fail(std::string_view message);
