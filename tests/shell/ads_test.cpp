@@ -131,6 +131,7 @@ TEST_F(AdsTest, AdvertEventsAreReported) {
     journal.clear();
     StepSeconds(36);
     ASSERT_TRUE(RequestShows());
+    StepSeconds(1.1);  // the replacement's load delay
     std::vector<std::string> interstitial;
     for (const std::string& e : JournalOf("event video_ads_"))
         if (e.find("\"interstitial\"") != std::string::npos) interstitial.push_back(e);
