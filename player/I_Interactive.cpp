@@ -1,6 +1,7 @@
 #include "player/I_Interactive.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 #include "player/PlayerInteractionDetector.h"
 
 namespace easel::game {
@@ -9,5 +10,7 @@ void I_Interactive::Start() {
     playerInteractionDetector = FindObjectOfType<PlayerInteractionDetector>();
     if (gameObject().layer() != kInteractionLayer) gameObject().SetLayer(kInteractionLayer);
 }
+
+static TypeRegistrar reg([] { TypeRegistry::Register<I_Interactive>("I_Interactive"); });
 
 }  // namespace easel::game

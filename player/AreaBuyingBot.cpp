@@ -1,0 +1,108 @@
+#include "player/AreaBuyingBot.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "player/Player.h"
+#include "player/PlayerMovement.h"
+#include "unlocks/Area.h"
+#include "unlocks/AreaInteraction.h"
+
+namespace easel::game {
+namespace {
+Vec3 ZoneOf(const Area& a) {
+    if (const AreaInteraction* zone = a.gameObject().GetComponentInChildren<AreaInteraction>()) return zone->transform().position();
+    return a.transform().position();
+}
+}  // namespace
+
+Area* AreaBuyingBot::NextTarget() const {
+    const Player* player = Player::Instance.get();
+    if (!player) return nullptr;
+    Area* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (Area* a : FindObjectsOfType<Area>()) {
+        if (a->IsUnlocked()) continue;
+        const float d = math::GroundDistance(ZoneOf(*a), player->transform().position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = a;
+        }
+    }
+    return best;
+}
+
+void AreaBuyingBot::Finish(bool ok, const std::string& line) {
+    Engine::Current()->input().FeedJoystick(Vec2(0));
+    Log::Info(line);
+    done_ = true;
+    failed_ = !ok;
+    if (quitWhenDone) Engine::Current()->Quit();
+}
+
+void AreaBuyingBot::Steer(const Vec3& goal) {
+    Engine& engine = *Engine::Current();
+    const Player* player = Player::Instance.get();
+    const PlayerMovement* movement = player ? player->gameObject().GetComponent<PlayerMovement>() : nullptr;
+    Vec3 d = goal - player->transform().position();
+    d.y = 0;
+    const float distance = glm::length(d);
+    if (distance < arriveRadius || !movement || !movement->cameraDir) {
+        engine.input().FeedJoystick(Vec2(0));
+        return;
+    }
+    // The stick's axes are walking directions in the camera-direction frame.
+    const Vec3 dir = d / distance;
+    const float deflection = std::clamp(distance / 1.5f, 0.3f, 1.0f);
+    const Vec2 stick(glm::dot(dir, movement->cameraDir->right()), glm::dot(dir, movement->cameraDir->forward()));
+    engine.input().FeedJoystick(stick * deflection);
+}
+
+void AreaBuyingBot::Update() {
+    if (done_) return;
+    const Player* player = Player::Instance.get();
+    if (!player) return;
+    const int wallet = player->wallet();
+    if (target_ && target_->IsUnlocked()) {
+        ++bought_;
+        Log::Info("bot: bought " + target_->gameObject().name + ", wallet " + std::to_string(wallet));
+        target_ = nullptr;
+    }
+    if (!target_) {
+        Area* next = NextTarget();
+        if (!next) {
+            Finish(true, "bot: every plain area is bought, wallet " + std::to_string(wallet));
+            return;
+        }
+        target_ = next;
+        lastPrice_ = next->OpeningMoney();
+        lastWallet_ = wallet;
+        stuck_ = 0;
+        Log::Info("bot: walking to " + next->gameObject().name + " (price " + std::to_string(lastPrice_) + ", wallet " +
+                  std::to_string(wallet) + ")");
+    }
+    const int price = target_->OpeningMoney();
+    if (price != lastPrice_ || wallet != lastWallet_) {
+        Log::Info("bot: " + target_->gameObject().name + " price " + std::to_string(price) + ", wallet " +
+                  std::to_string(wallet));
+        lastPrice_ = price;
+        lastWallet_ = wallet;
+        stuck_ = 0;
+    }
+    const Vec3 goal = ZoneOf(*target_);
+    Steer(goal);
+    if (math::GroundDistance(goal, player->transform().position()) < arriveRadius * 2) {
+        stuck_ += Time::deltaTime();
+        if (stuck_ > giveUpSeconds)
+            Finish(false, "bot: cannot buy " + target_->gameObject().name + ": wallet " + std::to_string(wallet) +
+                              ", price " + std::to_string(price));
+    }
+}
+
+static TypeRegistrar reg([] { TypeRegistry::Register<AreaBuyingBot>("AreaBuyingBot"); });
+
+}  // namespace easel::game

@@ -1,0 +1,118 @@
+// The level-1 shop as authored in the content folder, played headless: a scripted player
+// walks onto each plain area and buys it, the wallet and prices printed as it goes.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/ContentFolder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/WorldText.h"
+#include "platform/ui/UIText.h"
+#include "player/AreaBuyingBot.h"
+#include "player/Player.h"
+#include "shell/AreaDataSO.h"
+#include "shell/PlayerDataSO.h"
+#include "unlocks/Area.h"
+
+namespace easel::game::test {
+namespace {
+
+class Level1 : public ::testing::Test {
+protected:
+    Level1() : content(engine, std::string(EASEL_SOURCE_DIR) + "/content") {
+        Log::SetEchoToStderr(false);
+        Services::Reset();
+        engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+        engine.SetBuildList(1, [this](int, Scene& into, std::string& error) {
+            return content.BuildSceneFile("scenes/level1.json", into, error);
+        });
+    }
+    ~Level1() override { Services::Reset(); }
+
+    bool Load() {
+        std::string error;
+        const bool ok = engine.LoadSceneNow(0, &error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+
+    Engine engine;
+    ContentFolder content;
+};
+
+TEST_F(Level1, ShopStartsWithItsPlainAreasLockedAndPriced) {
+    ASSERT_TRUE(Load());
+    engine.Step(1.0f / 60);
+    const std::vector<Area*> areas = FindObjectsOfType<Area>();
+    ASSERT_GE(areas.size(), 3u);
+    int total = 0;
+    for (Area* a : areas) {
+        SCOPED_TRACE(a->gameObject().name);
+        EXPECT_FALSE(a->IsUnlocked());
+        EXPECT_GE(a->OpeningMoney(), 30);
+        EXPECT_LE(a->OpeningMoney(), 300);
+        ASSERT_TRUE(a->lockedMoneyText);
+        EXPECT_EQ(a->lockedMoneyText->text, std::to_string(a->OpeningMoney()));
+        ASSERT_FALSE(a->lockedObjects.empty());
+        for (auto& hidden : a->lockedObjects) EXPECT_FALSE(hidden->activeSelf());
+        total += a->OpeningMoney();
+    }
+    ASSERT_TRUE(Player::Instance);
+    EXPECT_GE(Player::Instance->wallet(), total) << "the wallet starts with enough for every plain area";
+    ASSERT_TRUE(Player::Instance->coinText);
+    EXPECT_EQ(Player::Instance->coinText->text, std::to_string(Player::Instance->wallet()));
+}
+
+TEST_F(Level1, ScriptedPlayerBuysEveryPlainArea) {
+    ASSERT_TRUE(Load());
+    engine.Step(1.0f / 60);
+    const int startWallet = Player::Instance->wallet();
+    int total = 0;
+    std::vector<Ref<Area>> areas;
+    for (Area* a : FindObjectsOfType<Area>()) {
+        total += a->OpeningMoney();
+        areas.emplace_back(a);
+    }
+    LogCapture log;
+    auto* bot = CreateGameObject("Bot")->AddComponent<AreaBuyingBot>();
+    bot->quitWhenDone = false;
+    int frames = 0, mostCoinsInFlight = 0;
+    for (; frames < 60 * 180 && !bot->done(); ++frames) {
+        engine.Step(1.0f / 60);
+        int coins = 0;
+        engine.activeScene().ForEachObject([&](GameObject& g) { coins += g.name == "Coin"; });
+        mostCoinsInFlight = std::max(mostCoinsInFlight, coins);
+    }
+    for (const auto& line : log.lines())
+        if (line.text.rfind("bot:", 0) == 0) std::cout << line.text << "\n";
+    std::cout << "frames: " << frames << " (" << frames / 60.0 << " s of game time)\n";
+
+    ASSERT_TRUE(bot->done()) << "the bot ran out of time";
+    EXPECT_FALSE(bot->failed());
+    EXPECT_EQ(bot->bought(), static_cast<int>(areas.size()));
+    EXPECT_GT(mostCoinsInFlight, 0) << "paid coins fly to the price labels";
+    for (const auto& a : areas) {
+        SCOPED_TRACE(a->gameObject().name);
+        EXPECT_TRUE(a->IsUnlocked());
+        EXPECT_EQ(a->OpeningMoney(), 0);
+        for (auto& shown : a->lockedObjects) EXPECT_TRUE(shown->activeInHierarchy()) << "what it hid appears";
+        EXPECT_FALSE(a->lockedMoneyText->gameObject().activeInHierarchy());
+        EXPECT_FALSE(a->areaSprite->activeInHierarchy());
+    }
+    EXPECT_EQ(Player::Instance->wallet(), startWallet - total);
+    EXPECT_EQ(Player::Instance->coinText->text, std::to_string(startWallet - total));
+    engine.Step(1.0f / 60);
+    int coinsLeft = 0;
+    engine.Step(0.5f);
+    engine.activeScene().ForEachObject([&](GameObject& g) { coinsLeft += g.name == "Coin"; });
+    EXPECT_EQ(coinsLeft, 0) << "every flying coin is removed when it lands";
+}
+
+}  // namespace
+}  // namespace easel::game::test
