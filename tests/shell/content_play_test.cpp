@@ -1,0 +1,92 @@
+// The authored boot and level scenes load, and a whole run plays through them: boot, level
+// choice, the HUD, a win by the debug key, continue, and a restart that resumes where it was.
+#include "ShellFixture.h"
+#include "platform/core/ContentFolder.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "shell/DebugLevelWin.h"
+#include "shell/LevelUpFeatures.h"
+#include "shell/LevelUpFeaturesDataSO.h"
+#include "shell/PlayerDataSO.h"
+#include "shell/UIManager.h"
+
+using namespace easel;
+using namespace easel::game;
+
+namespace {
+
+const char* const kScenes[] = {"scenes/boot.json", "scenes/level2.json", "scenes/level3.json",
+                               "scenes/level4.json", "scenes/level5.json", "scenes/level2.json"};
+
+class ContentPlayTest : public shelltest::ShellTest {
+protected:
+    void Open() {
+        content = std::make_unique<ContentFolder>(*engine, std::string(EASEL_SOURCE_DIR) + "/content");
+        engine->SetBuildList(6, [this](int index, Scene& into, std::string& error) {
+            return content->BuildSceneFile(kScenes[index], into, error);
+        });
+        std::string error;
+        ASSERT_TRUE(engine->LoadSceneNow(0, &error)) << error;
+    }
+    void Restart() {
+        engine.reset();
+        content.reset();
+        engine = std::make_unique<Engine>();
+        engine->AddSystem(std::make_unique<ServiceClientsSystem>());
+        Open();
+    }
+    void TearDown() override {
+        engine.reset();
+        content.reset();
+        ShellTest::TearDown();
+    }
+    std::unique_ptr<ContentFolder> content;
+};
+
+TEST_F(ContentPlayTest, EveryShellSceneLoads) {
+    ContentFolder folder(*engine, std::string(EASEL_SOURCE_DIR) + "/content");
+    for (const char* file : kScenes) {
+        Scene scratch(*engine, "scratch");
+        std::string error;
+        Scene::ActivationBatch batch(scratch);
+        EXPECT_TRUE(folder.BuildSceneFile(file, scratch, error)) << file << ": " << error;
+    }
+    for (int n = 1; n <= 5; ++n) {
+        auto* e = folder.GetAsset<LevelUpFeaturesDataSO>("Level" + std::to_string(n) + "Economy");
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->TableProblems().empty()) << n;
+    }
+}
+
+TEST_F(ContentPlayTest, BootWinContinueAndResume) {
+    Open();
+    StepSeconds(2);
+    ASSERT_EQ(ActiveIndex(), 1);
+    ASSERT_NE(UIManager::instance.get(), nullptr);
+    EXPECT_EQ(engine->activeScene().Find("CurrentLevel")->GetComponent<UIText>()->text, "Level 1");
+    EXPECT_TRUE(engine->activeScene().Find("TutorialPanel") != nullptr) << "first level of the run";
+    StepSeconds(2);
+    EXPECT_EQ(UIManager::instance->levelState, LevelState::Playing) << "the timer panel's animation";
+    content->GetAsset<PlayerDataSO>("PlayerData")->playerCoin = 1234;
+    engine->input().FeedKey(DebugLevelWin::kKey, true);
+    Step();
+    engine->input().FeedKey(DebugLevelWin::kKey, false);
+    EXPECT_EQ(UIManager::instance->levelState, LevelState::Win);
+    StepSeconds(1.1);
+    GameObject* win = engine->activeScene().Find("WinPanel");
+    ASSERT_NE(win, nullptr) << "shown after its wait";
+    EXPECT_TRUE(win->GetComponentInChildren<UIButton>()->Click());
+    Step();
+    EXPECT_EQ(ActiveIndex(), 2);
+    EXPECT_EQ(prefs().GetInt("level"), 2);
+    EXPECT_EQ(prefs().GetInt("FirstLogin"), 2);
+
+    engine->Quit();
+    Restart();
+    StepSeconds(2);
+    EXPECT_EQ(ActiveIndex(), 2) << "resumes at the stored level";
+    EXPECT_EQ(LevelUpFeatures::Instance->levelUpFeaturesDataSO->name, "Level3Economy");
+    EXPECT_EQ(content->GetAsset<PlayerDataSO>("PlayerData")->playerCoin, 1234) << "assets as they were";
+}
+
+}  // namespace
