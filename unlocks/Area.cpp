@@ -6,17 +6,7 @@
 
 namespace easel::game {
 
-PayDownRules Area::payDownRules() const {
-    PayDownRules r;
-    r.onlyWhileStill = false;
-    r.testsUnlockedFlag = false;
-    r.exitResetsVisit = false;
-    r.exitRequestsInterstitial = false;
-    r.singleStepWritesPrice = false;
-    r.singleStepRestartsClip = true;
-    r.unlockStopsClip = false;
-    return r;
-}
+PayDownRules Area::payDownRules() const { return PayDownRules::PlainArea(); }
 
 int Area::OpeningMoney() const { return areaDataSO ? areaDataSO->AreaOpeningMoney : 0; }
 

@@ -34,6 +34,16 @@ struct PayDownRules {
     bool singleStepRestartsClip = false;
     // Unlocking stops the floor marking's clip animation if it is playing.
     bool unlockStopsClip = true;
+
+    // The particulars of each kind of owner.
+    // A plain area pays while the player walks too, keeps its visit when left, and unlocks
+    // again at every step once paid (its look is simply set again).
+    static constexpr PayDownRules PlainArea() { return {false, false, false, false, false, true, false}; }
+    static constexpr PayDownRules ShelfGroup() { return {}; }
+    static constexpr PayDownRules ArtistArea() { return {}; }
+    // A draw area keeps its visit when left: a return goes straight to bulk steps.
+    static constexpr PayDownRules DrawArea() { return {true, true, false, true, true, false, true}; }
+    static constexpr PayDownRules Gate() { return {}; }
 };
 
 class LockedArea : public Behaviour {

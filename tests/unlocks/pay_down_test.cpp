@@ -134,14 +134,15 @@ TEST_F(PayDownTest, PlainAreaKeepsItsVisitWhenLeftAndPaysAlsoWhileMoving) {
     EXPECT_EQ(before - a.data->AreaOpeningMoney, 10) << "a return goes straight to bulk steps";
 }
 
-// An owner with the particulars of a shelf group (still only, a new visit on each entry),
-// its price kept in the owner itself.
-class StillOwner : public LockedArea {
+// An owner of the pay-down with the particulars of one of the later owners (shelf group,
+// artist area, draw area, gate), its price and flag kept in the owner itself.
+class RuleOwner : public LockedArea {
 public:
+    PayDownRules rules;
     int price = 0;
     bool unlocked = false;
     int unlocks = 0;
-    PayDownRules payDownRules() const override { return {}; }
+    PayDownRules payDownRules() const override { return rules; }
     int OpeningMoney() const override { return price; }
     void SetOpeningMoney(int coins) override { price = coins; }
     bool IsUnlocked() const override { return unlocked; }
@@ -154,22 +155,28 @@ protected:
     }
 };
 
-class StillOwnerInteraction : public LockedAreaInteraction {
+class RuleOwnerInteraction : public LockedAreaInteraction {
 public:
-    Ref<StillOwner> owner;
+    Ref<RuleOwner> owner;
     void Start() override {
         I_Interactive::Start();
-        owner = transform().parent()->gameObject().GetComponent<StillOwner>();
+        owner = transform().parent()->gameObject().GetComponent<RuleOwner>();
     }
 
 protected:
     LockedArea* payDownOwner() const override { return owner.get(); }
 };
 
-class StillOwnerTest : public PayDownTest {
+struct OwnerCase {
+    const char* name;
+    PayDownRules rules;
+    bool exitStartsNewVisit;
+};
+
+class OwnerRules : public PayDownTest, public ::testing::WithParamInterface<OwnerCase> {
 protected:
-    StillOwner* MakeOwner(Vec3 at, int price) {
-        GameObject* root = scene().CreateObject("Shelves");
+    RuleOwner* MakeOwner(Vec3 at, int price) {
+        GameObject* root = scene().CreateObject("Owner");
         root->transform().SetPosition(at);
         GameObject* label = scene().CreateObject("Price", &root->transform());
         auto* text = label->AddComponent<WorldText>();
@@ -177,8 +184,9 @@ protected:
         auto* box = zone->AddComponent<BoxCollider>();
         box->size = Vec3(3, 0.1f, 3);
         box->isTrigger = true;
-        zone->AddComponent<StillOwnerInteraction>();
-        auto* owner = root->AddComponent<StillOwner>();
+        zone->AddComponent<RuleOwnerInteraction>();
+        auto* owner = root->AddComponent<RuleOwner>();
+        owner->rules = GetParam().rules;
         owner->price = price;
         owner->lockedMoneyText = text;
         owner->initialMoneyDecreaseTime = 0.1f;
@@ -186,30 +194,33 @@ protected:
     }
 };
 
-TEST_F(StillOwnerTest, LeavingAndReturningStartsANewVisitAtTheShrunkPace) {
+TEST_P(OwnerRules, LeavingAfterSixPaymentsAndReturning) {
     MakePlayer(Vec3(0, 0, 0), 1000);
-    StillOwner* owner = MakeOwner(Vec3(0, 0, 0), 1000);
+    RuleOwner* owner = MakeOwner(Vec3(0, 0, 0), 1000);
     Step(6);
-    EXPECT_EQ(owner->lockedMoneyText->text, "999") << "this owner rewrites the price at single coins too";
+    EXPECT_EQ(owner->lockedMoneyText->text, "999") << "these owners rewrite the price at single coins too";
     Step(29);  // four single coins and two bulk steps in all
     ASSERT_EQ(owner->coinNumber, 6);
     EXPECT_FLOAT_EQ(owner->coinTime, 0.06f);
+    LogCapture log;
     body->transform().SetPosition(Vec3(20, 0, 0));
     Step();
-    EXPECT_EQ(owner->coinNumber, 0);
+    EXPECT_EQ(log.Count("Interaction Exit"), 1);
+    EXPECT_EQ(owner->coinNumber, GetParam().exitStartsNewVisit ? 0 : 6);
     body->transform().SetPosition(Vec3(0, 0, 0));
     const int before = owner->price;
     StepUntil([&] { return owner->price != before; }, 20);
-    EXPECT_EQ(before - owner->price, 1) << "a single coin again";
-    EXPECT_FLOAT_EQ(owner->coinTime, 0.06f) << "the flight time stays shrunk";
+    EXPECT_EQ(before - owner->price, GetParam().exitStartsNewVisit ? 1 : 10)
+        << "a new visit starts with single coins; a kept one goes on in bulk";
+    EXPECT_FLOAT_EQ(owner->coinTime, GetParam().exitStartsNewVisit ? 0.06f : 0.04f)
+        << "the flight time never grows back";
 }
 
-TEST_F(StillOwnerTest, WalkingAcrossPaysNothingAndStoppingStartsPaying) {
+TEST_P(OwnerRules, WalkingAcrossPaysNothingAndStoppingStartsPaying) {
     MakePlayer(Vec3(0, 0, 0), 100);
-    StillOwner* owner = MakeOwner(Vec3(0, 0, 0), 50);
+    RuleOwner* owner = MakeOwner(Vec3(0, 0, 0), 50);
     engine.input().FeedJoystick(Vec2(0, 0.3f));
     LogCapture log;
-    body->transform().SetPosition(Vec3(0, 0, 0));
     for (int i = 0; i < 40; ++i) {
         body->transform().SetPosition(Vec3(0, 0, 0));  // held in place while "walking"
         Step();
@@ -219,16 +230,24 @@ TEST_F(StillOwnerTest, WalkingAcrossPaysNothingAndStoppingStartsPaying) {
     EXPECT_EQ(log.Count("Interacted"), 1);
     engine.input().FeedJoystick(Vec2(0, 0));
     Step(6);
-    EXPECT_EQ(owner->price, 49);
+    EXPECT_EQ(owner->price, 49) << "the countdown starts with the first still step";
+    EXPECT_EQ(log.Count("Interacting"), 6);
 }
 
-TEST_F(StillOwnerTest, UnlockedOwnerNeitherPaysNorUnlocksAgain) {
+TEST_P(OwnerRules, UnlocksOnceAndThenTakesNothing) {
     MakePlayer(Vec3(0, 0, 0), 100);
-    StillOwner* owner = MakeOwner(Vec3(0, 0, 0), 0);
+    RuleOwner* owner = MakeOwner(Vec3(0, 0, 0), 0);
     Step(10);
     EXPECT_EQ(owner->unlocks, 1);
     EXPECT_EQ(wallet(), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnerRules,
+                         ::testing::Values(OwnerCase{"ShelfGroup", PayDownRules::ShelfGroup(), true},
+                                           OwnerCase{"ArtistArea", PayDownRules::ArtistArea(), true},
+                                           OwnerCase{"DrawArea", PayDownRules::DrawArea(), false},
+                                           OwnerCase{"Gate", PayDownRules::Gate(), true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace easel::game::test
