@@ -272,9 +272,9 @@ bool ContentReader::AddComponent(const Json& entry, GameObject& object) {
     std::string tname;
     if (!fields_detail::ReadString(*type, tname, ctx_)) return false;
     const TypeInfo* info = TypeRegistry::Find(tname);
-    if (!info) return ctx_.Fail("unknown component type '" + tname + "'");
-    if (info->type == std::type_index(typeid(Transform)))
+    if (tname == "Transform" || (info && info->type == std::type_index(typeid(Transform))))
         return ctx_.Fail("every object has a transform; give its pose with \"transform\"");
+    if (!info) return ctx_.Fail("unknown component type '" + tname + "'");
     if (IsDataAssetType(*info)) return ctx_.Fail("'" + tname + "' is a data asset type, not a component");
     if (!info->create) return ctx_.Fail("'" + tname + "' cannot be added: it is abstract or not a component type");
     ctx_.Pop();
