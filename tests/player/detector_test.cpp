@@ -162,7 +162,16 @@ TEST_F(ShopFixture, StackAndShelfAreasAreTheLastListedOfTheirKind) {
     EXPECT_EQ(detector->currShelfInteractionArea.get(), shelf);
     EXPECT_EQ(detector->currStackArea.get(), pile);
     EXPECT_EQ(detector->stackArea<StackAreaProbe>(), pile);
+    // A bare hit above them all ends the pass: both keep their values.
+    GameObject* bare = scene().CreateObject("Bare");
+    bare->SetLayer(kInteractionLayer);
+    bare->transform().SetPosition(Vec3(0, 0.7f, 0));
+    bare->AddComponent<BoxCollider>()->size = Vec3(2, 0.05f, 2);
     shelf->gameObject().SetActive(false);
+    Step();
+    EXPECT_EQ(detector->currShelfInteractionArea.get(), shelf);
+    EXPECT_EQ(detector->currStackArea.get(), pile);
+    bare->SetActive(false);
     pile->gameObject().SetActive(false);
     Step();
     EXPECT_EQ(detector->currInteracts.size(), 1u);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/CanvasManager.h"
 #include "tests/player/ShopFixture.h"
 #include "unlocks/LockedAreaInteraction.h"
 
@@ -232,6 +233,22 @@ TEST_P(OwnerRules, WalkingAcrossPaysNothingAndStoppingStartsPaying) {
     Step(6);
     EXPECT_EQ(owner->price, 49) << "the countdown starts with the first still step";
     EXPECT_EQ(log.Count("Interacting"), 6);
+}
+
+TEST_P(OwnerRules, HidingTheJoystickCanvasLetsTheOwnerPay) {
+    GameObject* joystickCanvas = scene().CreateObject("JoystickCanvas");
+    scene().CreateObject("Canvases")->AddComponent<CanvasManager>()->joystickCanvas = joystickCanvas;
+    MakePlayer(Vec3(0, 0, 0), 100);
+    RuleOwner* owner = MakeOwner(Vec3(0, 0, 0), 50);
+    engine.input().FeedJoystick(Vec2(0, 1));
+    body->transform().SetPosition(Vec3(0, 0, 0));
+    Step();
+    EXPECT_EQ(player->playerMoveState, PlayerMoveState::Move);
+    joystickCanvas->SetActive(false);  // the stick is still held
+    LogCapture log;
+    Step(6);
+    EXPECT_EQ(log.Count("Interacting"), 6) << "the player stands still from the step the canvas hides";
+    EXPECT_EQ(owner->price, 49);
 }
 
 TEST_P(OwnerRules, UnlocksOnceAndThenTakesNothing) {
