@@ -1,5 +1,6 @@
 #include "platform/core/ObjectPool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -50,8 +51,15 @@ GameObject* ObjectPool::MakeCopy(Entry& e, std::uint32_t entryIndex) {
     if (!copy) return nullptr;
     if (copy->activeSelf()) copy->SetActive(false);
     ++e.made;
-    copies_[copy->instanceId()] = CopyState{entryIndex, false, Ref<GameObject>(copy)};
+    copies_.push_back(CopyState{copy->instanceId(), entryIndex, false, Ref<GameObject>(copy)});
     return copy;
+}
+
+ObjectPool::CopyState* ObjectPool::State(const GameObject& copy) const {
+    const std::uint64_t id = copy.instanceId();
+    auto it = std::lower_bound(copies_.begin(), copies_.end(), id,
+                               [](const CopyState& c, std::uint64_t v) { return c.id < v; });
+    return it != copies_.end() && it->id == id ? &*it : nullptr;
 }
 
 int ObjectPool::Preload(const GameObject& original, int count) {
@@ -84,7 +92,7 @@ GameObject* ObjectPool::Take(const GameObject& original, const Vec3& position, c
         copy = MakeCopy(e, entryIndex);
         if (!copy) return nullptr;
     }
-    copies_[copy->instanceId()].taken = true;
+    State(*copy)->taken = true;
     Transform& t = copy->transform();
     // Placed while still hidden, so that its components first see it where it belongs.
     t.SetParent(parent, false);
@@ -94,30 +102,25 @@ GameObject* ObjectPool::Take(const GameObject& original, const Vec3& position, c
 }
 
 bool ObjectPool::Return(GameObject& copy) {
-    auto it = copies_.find(copy.instanceId());
-    if (it == copies_.end() || !it->second.taken) {
+    CopyState* state = State(copy);
+    if (!state || !state->taken) {
         Log::Warning("ObjectPool: \"" + copy.name + "\" is not a taken copy of this pool; not returned");
         return false;
     }
     Transform* storage = Storage();
     if (!storage) return false;
-    it->second.taken = false;
+    state->taken = false;
     // A tween left running would move the copy while it waits and after its next take.
     if (Engine* engine = Engine::Current()) engine->tweens().KillTweensOf(copy);
     copy.SetActive(false);
     copy.transform().SetParent(storage, false);
-    entries_[it->second.entry].free.emplace_back(&copy);
+    entries_[state->entry].free.emplace_back(&copy);
     return true;
 }
 
 void ObjectPool::Prune() const {
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (!it->second.copy) {
-            it = copies_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    copies_.erase(std::remove_if(copies_.begin(), copies_.end(), [](const CopyState& c) { return !c.copy; }),
+                  copies_.end());
 }
 
 int ObjectPool::freeCount(const GameObject& original) const {
@@ -135,8 +138,8 @@ int ObjectPool::takenCount(const GameObject& original) const {
     Prune();
     const auto entryIndex = static_cast<std::uint32_t>(e - entries_.data());
     int n = 0;
-    for (const auto& [id, state] : copies_)
-        if (state.entry == entryIndex && state.taken) ++n;
+    for (const CopyState& c : copies_)
+        if (c.entry == entryIndex && c.taken) ++n;
     return n;
 }
 
@@ -146,8 +149,8 @@ int ObjectPool::madeCount(const GameObject& original) const {
 }
 
 bool ObjectPool::IsTaken(const GameObject& copy) const {
-    auto it = copies_.find(copy.instanceId());
-    return it != copies_.end() && it->second.taken && it->second.copy;
+    const CopyState* state = State(copy);
+    return state && state->taken && state->copy;
 }
 
 void ObjectPool::OnDestroy() {

@@ -18,7 +18,6 @@
 // A taken copy may be removed by others (Destroy); the pool then simply forgets it. Copies
 // keep their scale and component state across a return; restoring them is the user's part.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -54,6 +53,7 @@ private:
         int made = 0;
     };
     struct CopyState {
+        std::uint64_t id;  // the copy's instance id
         std::uint32_t entry;
         bool taken;
         Ref<GameObject> copy;
@@ -64,11 +64,14 @@ private:
     Entry& FindOrAdd(const GameObject& original);
     Transform* Storage();
     GameObject* MakeCopy(Entry& e, std::uint32_t entryIndex);
+    CopyState* State(const GameObject& copy) const;
     // Forgets copies that others removed.
     void Prune() const;
 
     std::vector<Entry> entries_;
-    mutable std::unordered_map<std::uint64_t, CopyState> copies_;  // by the copy's instance id
+    // Every copy made, in the order made. Instance ids only grow, so the list is sorted by id
+    // and a copy is found by binary search, with no allocation per copy.
+    mutable std::vector<CopyState> copies_;
     Ref<GameObject> storage_;
 };
 

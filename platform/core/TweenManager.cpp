@@ -46,7 +46,7 @@ enum class TweenManager::State : std::uint8_t {
     Dead,      // completed or killed; recycled after the next compaction
 };
 
-struct TweenManager::Record {
+struct alignas(64) TweenManager::Record {
     // Stepping data.
     std::uint32_t generation = 1;
     std::uint32_t parent = kNone;  // owning sequence
@@ -77,10 +77,12 @@ struct TweenManager::Record {
     Vec4 to{0};
     int ifrom = 0;
     int ito = 0;
-    // Callbacks and accessors (set at creation).
+    // Callbacks and accessors (set at creation); those called every step first.
+    std::function<void(float)> setFloat;  // float values are the common case: called directly
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
-    std::function<Vec4()> get;
+    std::function<float()> getFloat;
+    std::function<Vec4()> get;  // colours and vectors
     std::function<void(const Vec4&)> set;
     std::function<int()> getInt;
     std::function<void(int)> setInt;
@@ -101,6 +103,8 @@ struct TweenManager::Record {
         target.reset();
         onUpdate = nullptr;
         onComplete = nullptr;
+        getFloat = nullptr;
+        setFloat = nullptr;
         get = nullptr;
         set = nullptr;
         getInt = nullptr;
@@ -383,8 +387,8 @@ Tween TweenManager::To(Object* target, std::function<float()> get, std::function
     Record& r = At(i);
     r.valueKind = ValueKind::Float;
     r.to = Vec4(to, 0, 0, 0);
-    if (get) r.get = [g = std::move(get)] { return Vec4(g(), 0, 0, 0); };
-    if (set) r.set = [s = std::move(set)](const Vec4& v) { s(v.x); };
+    r.getFloat = std::move(get);
+    r.setFloat = std::move(set);
     return MakeTween(i);
 }
 
@@ -500,7 +504,7 @@ bool TweenManager::TargetsAlive(const Record& r) const {
 
 void TweenManager::Capture(Record& r) {
     r.started = true;
-    auto* t = static_cast<Transform*>(r.target.get());
+    Transform* t = r.kind < Kind::Value ? static_cast<Transform*>(r.target.get()) : nullptr;
     if (!t && r.kind < Kind::Value) return;
     switch (r.kind) {
         case Kind::Move:
@@ -514,6 +518,8 @@ void TweenManager::Capture(Record& r) {
             if (r.valueKind == ValueKind::Int) {
                 r.ifrom = r.getInt ? r.getInt() : 0;
                 if (r.relative) r.ito += r.ifrom;
+            } else if (r.valueKind == ValueKind::Float) {
+                r.from = Vec4(r.getFloat ? r.getFloat() : 0.0f, 0, 0, 0);
             } else {
                 r.from = r.get ? r.get() : Vec4(0);
             }
@@ -526,7 +532,8 @@ void TweenManager::Capture(Record& r) {
 }
 
 void TweenManager::Apply(Record& r, float e) {
-    auto* t = static_cast<Transform*>(r.target.get());
+    // Only transform tweens have a Transform as their target.
+    Transform* t = r.kind < Kind::Value ? static_cast<Transform*>(r.target.get()) : nullptr;
     if (!t && r.kind < Kind::Value) return;
     switch (r.kind) {
         case Kind::Move:
@@ -563,7 +570,9 @@ void TweenManager::Apply(Record& r, float e) {
             break;
         }
         case Kind::Value:
-            if (r.valueKind == ValueKind::Int) {
+            if (r.valueKind == ValueKind::Float) {
+                if (r.setFloat) r.setFloat(e >= 1 ? r.to.x : r.from.x + (r.to.x - r.from.x) * e);
+            } else if (r.valueKind == ValueKind::Int) {
                 const double v = r.ifrom + (static_cast<double>(r.ito) - r.ifrom) * e;
                 if (r.setInt) r.setInt(e >= 1 ? r.ito : static_cast<int>(std::lround(v)));
             } else if (r.set) {
@@ -587,7 +596,10 @@ bool TweenManager::AdvanceTween(std::uint32_t index, double time) {
     if (!r.started) Capture(r);
     bool done = false;
     float p = 1;
-    if (r.duration > 0) {
+    if (r.loops == 1 && r.duration > 0) {
+        done = local >= r.duration - kEndTolerance;
+        if (!done) p = static_cast<float>(local / r.duration);
+    } else if (r.duration > 0) {
         const double total = static_cast<double>(r.duration) * (r.loops < 0 ? 1 : r.loops);
         done = r.loops >= 0 && local >= total - kEndTolerance;
         int loop = 0;
