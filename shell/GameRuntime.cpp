@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ServiceClientsSystem.h"
 #include "platform/core/Services.h"
+#include "platform/core/Settings.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #ifndef EASEL_DEFAULT_CONTENT_DIR
@@ -40,10 +41,13 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
             return false;
         }
         DataFolder::SetCurrent(folder);
-        Log::OpenFile(folder.LogPath());
+        folder.StartLogFile();
         Services::UseLocalClients(folder);
     }
     const std::string dir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    // Advertising and analytics keys are build settings; a missing file leaves them empty and
+    // the local clients run offline.
+    Settings::Load(dir + "/settings.json", Settings::Current());
     content_ = std::make_unique<ContentFolder>(*engine_, dir);
     if (!content_->LoadBuildList(&error)) return false;
     content_->InstallBuildList();
