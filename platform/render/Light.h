@@ -9,13 +9,13 @@ namespace easel {
 
 class Light final : public Component {
 public:
-    Color color{1.0f, 0.97f, 0.92f, 1};
-    float intensity = 1.0f;          // 0..8, multiplies color
+    Color color{1.0f, 0.96f, 0.9f, 1};
+    float intensity = 0.62f;         // 0..8, multiplies color
     bool shadows = true;             // casts soft shadows
     float shadowStrength = 0.55f;    // 0 (no darkening) .. 1 (full)
     // Ambient light: a sky colour from above blended to a ground colour from below.
-    Color ambientSky{0.62f, 0.66f, 0.74f, 1};
-    Color ambientGround{0.42f, 0.40f, 0.38f, 1};
+    Color ambientSky{0.56f, 0.58f, 0.66f, 1};
+    Color ambientGround{0.40f, 0.37f, 0.35f, 1};
 
     // World direction the light travels in (unit length).
     Vec3 direction() const;

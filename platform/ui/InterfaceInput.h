@@ -12,11 +12,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Object.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/UIButton.h"
 
 namespace easel {
-
-class FloatingJoystick;
-class UIButton;
 
 struct InterfaceHit {
     GameObject* element = nullptr;  // the topmost element that catches presses

@@ -1,0 +1,17 @@
+#pragma once
+// The renderer's shader sources, in the OpenGL ES 3.0 dialect ("#version 300 es").
+namespace easel::shaders {
+
+// Lit primitives, instanced: per-instance model matrix, colour and flags
+// (x unlit, y emission, z receives shadows).
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+// Depth only, for the shadow map.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+// Everything drawn from CPU-built quads: sprites, particles, world texts, lines and the
+// interface. Modes: 0 rounded rectangle, 1 icon, 2 distance-field text, 3 plain colour.
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
+
+}  // namespace easel::shaders

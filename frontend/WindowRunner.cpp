@@ -1,0 +1,185 @@
+#include "frontend/WindowRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "frontend/AudioDevice.h"
+#include "frontend/Gl.h"
+#include "frontend/GlWindow.h"
+#include "frontend/Renderer.h"
+#include "frontend/TestAdvertOverlay.h"
+#include "frontend/VirtualDisplay.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/InterfaceInput.h"
+#include "platform/ui/UIButton.h"
+
+namespace easel {
+namespace {
+
+struct WindowState {
+    Engine* engine = nullptr;
+    TestAdvertOverlay* adverts = nullptr;
+    bool pointerToAdvert = false;  // the current press belongs to the advert panel
+};
+
+const char* KeyName(int key) {
+    static char letter[2] = {0, 0};
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) {
+        letter[0] = static_cast<char>('a' + (key - GLFW_KEY_A));
+        return letter;
+    }
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) {
+        letter[0] = static_cast<char>('0' + (key - GLFW_KEY_0));
+        return letter;
+    }
+    switch (key) {
+        case GLFW_KEY_LEFT: return "left";
+        case GLFW_KEY_RIGHT: return "right";
+        case GLFW_KEY_UP: return "up";
+        case GLFW_KEY_DOWN: return "down";
+        case GLFW_KEY_SPACE: return "space";
+        case GLFW_KEY_ESCAPE: return "escape";
+        case GLFW_KEY_ENTER: return "enter";
+        default: return nullptr;
+    }
+}
+
+// Cursor position in framebuffer pixels, (0, 0) at the bottom left.
+Vec2 PointerPixel(GLFWwindow* w) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    int ww = 1, wh = 1, fw = 1, fh = 1;
+    glfwGetWindowSize(w, &ww, &wh);
+    glfwGetFramebufferSize(w, &fw, &fh);
+    const float sx = ww > 0 ? static_cast<float>(fw) / ww : 1, sy = wh > 0 ? static_cast<float>(fh) / wh : 1;
+    return {static_cast<float>(x) * sx, static_cast<float>(fh) - static_cast<float>(y) * sy};
+}
+
+void OnMouseButton(GLFWwindow* w, int button, int action, int) {
+    auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+    if (button != GLFW_MOUSE_BUTTON_LEFT || !st) return;
+    const Vec2 p = PointerPixel(w);
+    Input& in = st->engine->input();
+    if (action == GLFW_PRESS) {
+        if (st->adverts && st->adverts->HandlePress(p, in.screenSize)) {
+            st->pointerToAdvert = true;
+            return;
+        }
+        in.FeedPointerDown(p);
+    } else if (action == GLFW_RELEASE) {
+        if (st->pointerToAdvert) {
+            st->pointerToAdvert = false;
+            return;
+        }
+        in.FeedPointerUp(p);
+    }
+}
+
+void OnCursor(GLFWwindow* w, double, double) {
+    auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+    if (!st || st->pointerToAdvert) return;
+    st->engine->input().FeedPointerMove(PointerPixel(w));
+}
+
+void OnKey(GLFWwindow* w, int key, int, int action, int) {
+    auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+    if (!st || action == GLFW_REPEAT) return;
+    if (const char* name = KeyName(key)) st->engine->input().FeedKey(name, action == GLFW_PRESS);
+}
+
+void OnFocus(GLFWwindow* w, int focused) {
+    auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+    if (st) st->engine->BroadcastFocus(focused == GLFW_TRUE);
+}
+
+void OnIconify(GLFWwindow* w, int iconified) {
+    auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+    if (st) st->engine->BroadcastPause(iconified == GLFW_TRUE);
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const WindowOptions& options) {
+    GlWindow window;
+    std::string error;
+    if (!window.Open(options.width, options.height, options.title, options.visible, &error)) {
+        Log::Error("window: " + error);
+        return 1;
+    }
+    Renderer renderer;
+    if (!renderer.Init(&error)) {
+        Log::Error("renderer: " + error);
+        return 1;
+    }
+    AudioDevice audio;
+    InterfaceInput::Install(engine);
+    TestAdvertOverlay adverts(options.adverts);
+    WindowState state{&engine, options.showTestAdverts ? &adverts : nullptr, false};
+    if (options.showTestAdverts)
+        renderer.overlay = [&adverts](UiPainter& p, Vec2 screen) { adverts.Paint(p, screen); };
+    GLFWwindow* w = window.handle();
+    glfwSetWindowUserPointer(w, &state);
+    glfwSetMouseButtonCallback(w, OnMouseButton);
+    glfwSetCursorPosCallback(w, OnCursor);
+    glfwSetKeyCallback(w, OnKey);
+    glfwSetWindowFocusCallback(w, OnFocus);
+    glfwSetWindowIconifyCallback(w, OnIconify);
+    glfwSwapInterval(0);  // pacing is ours, at the target frame rate
+
+    const bool fixed = options.fixedStep || !options.screenshot.empty();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::int64_t frames = 0;
+    double gameSeconds = 0;
+    int result = 0;
+    while (!glfwWindowShouldClose(w) && !engine.quitRequested()) {
+        glfwPollEvents();
+        int fw = 0, fh = 0;
+        window.FramebufferSize(fw, fh);
+        if (fw > 0 && fh > 0) engine.input().screenSize = {static_cast<float>(fw), static_cast<float>(fh)};
+
+        const int rate = engine.settings().targetFrameRate > 0 ? engine.settings().targetFrameRate : 60;
+        const double frameTime = 1.0 / rate;
+        const auto now = Clock::now();
+        double dt = fixed ? frameTime : std::chrono::duration<double>(now - last).count();
+        if (!fixed && dt < frameTime) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - dt));
+            dt = std::chrono::duration<double>(Clock::now() - last).count();
+        }
+        last = Clock::now();
+
+        engine.Step(static_cast<float>(dt));
+        ++frames;
+        gameSeconds += dt;
+        audio.Sync(engine);
+        if (fw > 0 && fh > 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            renderer.Render(engine, fw, fh);
+        }
+        // A screenshot with no limit is taken of the first frame.
+        const bool noLimit = !options.frames && !options.seconds;
+        const bool done = (options.frames && frames >= *options.frames) ||
+                          (options.seconds && gameSeconds + 1e-9 >= *options.seconds) ||
+                          (noLimit && !options.screenshot.empty());
+        if (done && !options.screenshot.empty()) {
+            if (SaveScreenshot(options.screenshot, fw, fh)) {
+                Log::Info("screenshot written to " + options.screenshot);
+            } else {
+                Log::Error("could not write the screenshot " + options.screenshot);
+                result = 1;
+            }
+        }
+        glfwSwapBuffers(w);
+        if (done) break;
+    }
+    engine.Quit();
+    return result;
+}
+
+}  // namespace easel

@@ -1,0 +1,42 @@
+#pragma once
+// The game in a window: a portrait, phone-shaped GLFW window (resizable) running the
+// engine's frame loop at settings().targetFrameRate. Each frame it feeds the mouse (as the
+// finger) and the keys into Input, keeps Input::screenSize at the framebuffer size, runs
+// Engine::Step, plays sounds and draws. Closing the window, or reaching the frame or time
+// limit, quits as an application does (Engine::Quit, so the quit broadcast runs).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace easel {
+
+class Engine;
+class LocalAdvertisingClient;
+
+struct WindowOptions {
+    int width = 540;    // window size in screen coordinates
+    int height = 1170;
+    std::string title = "Easel";
+    std::optional<std::int64_t> frames;  // stop after this many frames
+    std::optional<double> seconds;       // stop after this much game time
+    // Written (PNG) from the last frame before quitting. With a screenshot the frames are
+    // stepped by exactly 1 / targetFrameRate, so the picture does not depend on the machine.
+    std::string screenshot;
+    bool fixedStep = false;  // step 1 / targetFrameRate whatever the wall clock says
+    bool visible = true;
+    // Draws the test adverts of the local advertising client (the one in Services, unless
+    // one is given here) and lets the player close them.
+    bool showTestAdverts = true;
+    LocalAdvertisingClient* adverts = nullptr;
+    // Draws the physics and navigation debug lines when the systems provide them.
+    bool debugLines = false;
+};
+
+// Returns 0 after a normal end, 1 when the window or the renderer could not start (the
+// reason is written to the log).
+int RunWindowed(Engine& engine, const WindowOptions& options);
+
+// True when a window can be opened here (an X or Wayland display is set).
+bool DisplayAvailable();
+
+}  // namespace easel

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frontend/GlWindow.h"
+#include "frontend/Renderer.h"
+#include "frontend/SampleScene.h"
+#include "frontend/VirtualDisplay.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/InterfaceInput.h"
+#include "platform/ui/UIRect.h"
+
+namespace easel::test {
+namespace {
+
+constexpr int kW = 540, kH = 1170;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Renders the sample scene off-screen under a real (or virtual) X display.
+struct PictureTest : ::testing::Test {
+    VirtualDisplay display;
+    GlWindow window;
+    std::unique_ptr<Renderer> renderer;
+    OffscreenTarget target;
+    Engine engine;
+    std::vector<unsigned char> pixels;
+
+    void SetUp() override {
+        if (!display.Ensure()) GTEST_SKIP() << "no X server can be had: " << display.error();
+        std::string error;
+        ASSERT_TRUE(window.Open(kW, kH, "picture test", false, &error)) << error;
+        renderer = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer->Init(&error)) << error;
+        ASSERT_TRUE(target.Create(kW, kH));
+        engine.input().screenSize = {kW, kH};
+        InterfaceInput::Install(engine);
+        BuildSampleScene(engine.activeScene());
+    }
+    void TearDown() override { renderer.reset(); }
+    void Shoot(int frames) {
+        for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
+        target.Bind();
+        renderer->Render(engine, kW, kH);
+        pixels = ReadPixels(kW, kH);
+    }
+    // Pixel at screen position (x, y) with y up, as the engine counts.
+    Rgb At(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x), 0, kW - 1);
+        const int py = std::clamp(kH - 1 - static_cast<int>(y), 0, kH - 1);
+        const unsigned char* p = &pixels[static_cast<std::size_t>((py * kW + px) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb AtWorld(const char* object, Vec3 offset = Vec3(0)) {
+        GameObject* g = engine.activeScene().Find(object);
+        EXPECT_NE(g, nullptr) << object;
+        const Vec3 s = Camera::main()->WorldToScreenPoint(g->transform().position() + offset);
+        return At(s.x, s.y);
+    }
+    void Save(const char* name) const {
+        const std::string path = std::string(EASEL_BINARY_DIR) + "/" + name;
+        WritePng(path, kW, kH, pixels);
+    }
+};
+
+TEST_F(PictureTest, SampleSceneIsDrawnWithObjectsWhereTheCameraPutsThem) {
+    Shoot(10);
+    Save("picture-test-sample.png");
+
+    // Not blank: many colours and a spread of brightness.
+    std::set<int> colours;
+    double sum = 0, sumSq = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        colours.insert((pixels[i] >> 3) << 10 | (pixels[i + 1] >> 3) << 5 | (pixels[i + 2] >> 3));
+        const double l = 0.3 * pixels[i] + 0.59 * pixels[i + 1] + 0.11 * pixels[i + 2];
+        sum += l;
+        sumSq += l * l;
+    }
+    const double n = static_cast<double>(pixels.size() / 4);
+    const double mean = sum / n, stddev = std::sqrt(sumSq / n - mean * mean);
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_GT(stddev, 20);
+    EXPECT_GT(mean, 110) << "the shop should read bright";
+
+    // Named objects at their projected places, in their own colours.
+    const Rgb crate = AtWorld("Crate", {0, 0.3f, -0.5f});  // its front face, facing the camera
+    EXPECT_GT(crate.r, crate.g + 60) << "red crate";
+    EXPECT_GT(crate.r, crate.b + 60) << "red crate";
+    const Rgb desk = AtWorld("Desk", {-0.8f, 0.2f, -0.6f});
+    EXPECT_GT(desk.b, desk.r + 30) << "blue desk";
+    const Rgb shirt = AtWorld("Player", {0, 1.15f, 0});
+    EXPECT_GT(shirt.g, shirt.r + 30) << "teal shirt of the player";
+    const Rgb floor = AtWorld("Floor", {-5, 0.1f, -3});
+    EXPECT_GT(floor.r, 180) << "cream floor";
+    EXPECT_GT(floor.g, 170);
+
+    // The interface: the button is green where its label leaves it, the coin text is white.
+    const ScreenRect button = engine.activeScene().Find("UpgradeButton")->GetComponent<UIRect>()->screenRect();
+    const Rgb b = At(button.min.x + 8, button.center().y);
+    EXPECT_GT(b.g, b.r + 60) << "green button";
+    const ScreenRect coin = engine.activeScene().Find("CoinText")->GetComponent<UIRect>()->screenRect();
+    int white = 0;
+    for (float x = coin.min.x; x < coin.max.x; x += 1)
+        for (float y = coin.min.y; y < coin.max.y; y += 1) {
+            const Rgb p = At(x, y);
+            if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
+        }
+    EXPECT_GT(white, 150) << "the coin count is written in white";
+
+    // Every part drawn in a few calls: shadows, meshes, one overlay batch, one interface batch.
+    EXPECT_LE(renderer->stats().drawCalls, 40);
+    EXPECT_GT(renderer->stats().meshInstances, 100);
+}
+
+TEST_F(PictureTest, WalkingMovesThePlayerOnScreen) {
+    Shoot(2);
+    const Vec3 deskPos = engine.activeScene().Find("Desk")->transform().position();
+    const Vec3 before = Camera::main()->WorldToScreenPoint(deskPos);
+    engine.input().FeedKey("d", true);  // walk right: the camera follows, the desk slides left
+    Shoot(30);
+    engine.input().FeedKey("d", false);
+    const Vec3 after = Camera::main()->WorldToScreenPoint(deskPos);
+    EXPECT_LT(after.x, before.x - 40);
+    const Rgb desk = AtWorld("Desk", {-0.8f, 0.2f, -0.6f});
+    EXPECT_GT(desk.b, desk.r + 30) << "the desk is drawn where the moved camera puts it";
+    EXPECT_GT(engine.activeScene().Find("Player")->GetComponent<Animator>()->GetFloat("MoveSpeed"), 0.5f);
+}
+
+}  // namespace
+}  // namespace easel::test
