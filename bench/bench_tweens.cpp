@@ -1,6 +1,6 @@
-// One frame of the tween engine at the load the coin piles ask for (Part of the game where
-// every collectible pile flies at once), and plain float tweens stepped by ours beside the
-// same tweens stepped by tweeny.
+// One frame of the tween engine at the load the coin piles ask for (every collectible pile
+// of the shop flying to the player at once), and plain float tweens stepped by ours beside
+// the same tweens stepped by tweeny.
 #include <benchmark/benchmark.h>
 
 #include <tweeny/tweeny.h>
