@@ -8,10 +8,7 @@
 #include "platform/core/Instantiate.h"
 #include "platform/core/TweenManager.h"
 #include "platform/core/Services.h"
-#if __has_include("platform/navigation/NavMeshObstacle.h")
 #include "platform/navigation/NavMeshObstacle.h"
-#define EASEL_HAS_NAV_OBSTACLE 1
-#endif
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/UIText.h"
 #include "shell/PlayerDataSO.h"
@@ -30,9 +27,7 @@ void Player::Awake() {
 
 void Player::Start() {
     RefreshCoinText();
-#ifdef EASEL_HAS_NAV_OBSTACLE
     playerNavmeshObstacle = gameObject().GetComponentInChildren<NavMeshObstacle>(true);
-#endif
 }
 
 void Player::OnDestroy() {

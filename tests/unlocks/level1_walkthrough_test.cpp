@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/UIText.h"
@@ -29,6 +31,7 @@ protected:
         Log::SetEchoToStderr(false);
         Services::Reset();
         engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+        engine.AddSystem(std::make_unique<NavigationWorld>(engine));
         engine.SetBuildList(1, [this](int, Scene& into, std::string& error) {
             return content.BuildSceneFile("scenes/level1.json", into, error);
         });
@@ -67,6 +70,8 @@ TEST_F(Level1, ShopStartsWithItsPlainAreasLockedAndPriced) {
     EXPECT_GE(Player::Instance->wallet(), total) << "the wallet starts with enough for every plain area";
     ASSERT_TRUE(Player::Instance->coinText);
     EXPECT_EQ(Player::Instance->coinText->text, std::to_string(Player::Instance->wallet()));
+    ASSERT_TRUE(Player::Instance->playerNavmeshObstacle);
+    EXPECT_FALSE(Player::Instance->playerNavmeshObstacle->enabled()) << "switched on only while drawing and haggling";
 }
 
 TEST_F(Level1, ScriptedPlayerBuysEveryPlainArea) {
