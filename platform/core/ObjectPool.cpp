@@ -111,7 +111,7 @@ bool ObjectPool::Return(GameObject& copy) {
     if (!storage) return false;
     state->taken = false;
     // A tween left running would move the copy while it waits and after its next take.
-    if (Engine* engine = Engine::Current()) engine->tweens().KillTweensOf(copy);
+    if (Scene* scene = copy.scene()) scene->engine().tweens().KillTweensOf(copy);
     copy.SetActive(false);
     copy.transform().SetParent(storage, false);
     entries_[state->entry].free.emplace_back(&copy);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,29 @@ TEST_F(TweensTest, MovesScalesAndRotationsReachTheirValuesAtChosenTimes) {
         EXPECT_NEAR(e.position().y, row.eY, 1e-5f);
     }
     EXPECT_EQ(tweens.liveTweens(), 0);
+}
+
+TEST_F(TweensTest, RotationsTakeTheShortestWayInTheirFrame) {
+    Transform& parent = Make("parent");
+    parent.SetEulerAngles({0, 90, 0});
+    Transform& world = Make("world", &parent);
+    Transform& quat = Make("quat");
+    Transform& wrap = Make("wrap");
+    wrap.SetLocalEulerAngles({0, 10, 0});
+    // World frame: the child ends facing world +z whatever its parent's turn.
+    tweens.Rotate(world, {0, 0, 0}, 1).SetEase(Ease::Linear);
+    const Quat target = math::AngleAxis(120, {1, 0, 0});
+    tweens.RotateQuaternion(quat, target, 1).SetEase(Ease::Linear);
+    // From 10 to 350 degrees about y goes back through 0, not forward through 180.
+    tweens.LocalRotate(wrap, {0, 350, 0}, 1).SetEase(Ease::Linear);
+    Run(1, 0.5f);
+    ExpectVec(world.forward(), {0.70710678f, 0, 0.70710678f});
+    ExpectVec(quat.up(), math::AngleAxis(60, {1, 0, 0}) * Vec3(0, 1, 0));
+    EXPECT_NEAR(math::DeltaAngle(0, wrap.localEulerAngles().y), 0, 1e-3f);
+    Run(1, 0.5f);
+    ExpectVec(world.forward(), {0, 0, 1});
+    EXPECT_NEAR(std::abs(glm::dot(quat.rotation(), target)), 1, 1e-6f);
+    EXPECT_NEAR(wrap.localEulerAngles().y, 350, 1e-3f);
 }
 
 TEST_F(TweensTest, SingleAxisMoveLeavesTheOtherAxesToOthers) {
