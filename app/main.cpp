@@ -5,6 +5,7 @@
 #include "platform/core/HeadlessRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunOptions.h"
+#include "shell/DebugLevelWin.h"
 #include "shell/GameRuntime.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    game::DebugLevelWin::winOnStart = opt.winLevel;
     game::GameRuntime runtime;
     game::RuntimeOptions ro;
     ro.contentDir = opt.contentDir;
