@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "platform/core/ContentFolder.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -17,6 +20,7 @@
 #include "platform/render/WorldText.h"
 #include "platform/ui/UIText.h"
 #include "player/AreaBuyingBot.h"
+#include "player/CameraFollow.h"
 #include "player/Player.h"
 #include "shell/AreaDataSO.h"
 #include "shell/PlayerDataSO.h"
@@ -30,13 +34,23 @@ protected:
     Level1() : content(engine, std::string(EASEL_SOURCE_DIR) + "/content") {
         Log::SetEchoToStderr(false);
         Services::Reset();
+        // A fresh data folder, so that no saved progress of another run takes part.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = std::string(EASEL_BINARY_DIR) + "/test-data/level1-" + info->name();
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        savedFolder = DataFolder::Current();
+        DataFolder::SetCurrent(DataFolder(dataDir));
         engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
         engine.AddSystem(std::make_unique<NavigationWorld>(engine));
         engine.SetBuildList(1, [this](int, Scene& into, std::string& error) {
             return content.BuildSceneFile("scenes/level1.json", into, error);
         });
     }
-    ~Level1() override { Services::Reset(); }
+    ~Level1() override {
+        Services::Reset();
+        DataFolder::SetCurrent(savedFolder);
+    }
 
     bool Load() {
         std::string error;
@@ -45,6 +59,8 @@ protected:
         return ok;
     }
 
+    std::string dataDir;
+    DataFolder savedFolder;
     Engine engine;
     ContentFolder content;
 };
@@ -112,6 +128,14 @@ TEST_F(Level1, ScriptedPlayerBuysEveryPlainArea) {
     }
     EXPECT_EQ(Player::Instance->wallet(), startWallet - total);
     EXPECT_EQ(Player::Instance->coinText->text, std::to_string(startWallet - total));
+    EXPECT_EQ(Player::Instance->coinText->gameObject().name, "Amount") << "the wallet text of the HUD";
+    const CameraFollow* follow = FindObjectOfType<CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    const Vec3 p = Player::Instance->transform().position();
+    const Vec3 c = follow->transform().position();
+    EXPECT_NEAR(c.x, p.x + follow->Offset.x, 0.5f) << "the camera followed the player";
+    EXPECT_NEAR(c.z, p.z + follow->Offset.z, 0.5f);
+    EXPECT_NEAR(c.y, follow->Offset.y, 1e-3f);
     engine.Step(1.0f / 60);
     int coinsLeft = 0;
     engine.Step(0.5f);
