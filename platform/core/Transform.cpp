@@ -8,16 +8,11 @@
 namespace easel {
 
 void Transform::MarkDirty() {
-    // Children are marked too: their world pose depends on ours. A subtree already dirty
-    // below a dirty node is skipped only when this node was already dirty.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->dirty_ = true;
-        ++t->version_;
-        for (Transform* c : t->children_) stack.push_back(c);
-    }
+    // Children are marked too: their world pose depends on ours. Recursive rather than with a
+    // work list so that moving an object (every tweened frame) allocates nothing.
+    dirty_ = true;
+    ++version_;
+    for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
