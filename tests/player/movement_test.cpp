@@ -2,6 +2,7 @@
 // through the real loop.
 #include <gtest/gtest.h>
 
+#include "player/CharacterAnimationDriver.h"
 #include "shell/CanvasManager.h"
 #include "shell/TutorialDataSO.h"
 #include "tests/player/ShopFixture.h"
@@ -158,6 +159,42 @@ TEST(TutorialTimer, WithoutATutorialNothingCounts) {
     float timer = 0.5f;
     EXPECT_EQ(PlayerMovement::TickTutorialTimer(timer, 1.0f, kStep, nullptr, 2), TutorialMoveLooks{});
     EXPECT_FLOAT_EQ(timer, 0.5f);
+}
+
+}  // namespace
+}  // namespace easel::game::test
+
+namespace easel::game::test {
+namespace {
+
+// The shape every character's animation driver shares, on an animator of its own.
+class DriverProbe : public CharacterAnimationDriver {
+public:
+    using CharacterAnimationDriver::Drive;
+};
+
+TEST(CharacterAnimationDriver, SetsSpeedAndChangesCarryingOnlyForStates0And1) {
+    struct Case {
+        bool carryingBefore;
+        int state;
+        bool carryingAfter;
+        bool turned;  // what the artist's driver would play or stop its spray on
+    };
+    const Case cases[] = {
+        {false, 0, false, false}, {false, 1, true, true}, {true, 1, true, false},
+        {true, 0, false, true},   {true, 2, true, false}, {false, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << c.state << ", carrying before " << c.carryingBefore);
+        Engine engine;
+        GameObject* g = engine.activeScene().CreateObject("Character");
+        auto* animator = g->AddComponent<Animator>();
+        animator->SetBool("IsCarrying", c.carryingBefore);
+        EXPECT_EQ(DriverProbe::Drive(animator, 1.25f, c.state), c.turned);
+        EXPECT_FLOAT_EQ(animator->GetFloat("MoveSpeed"), 1.25f);
+        EXPECT_EQ(animator->GetBool("IsCarrying"), c.carryingAfter);
+    }
+    EXPECT_FALSE(DriverProbe::Drive(nullptr, 1, 1)) << "no animator, nothing to drive";
 }
 
 }  // namespace
