@@ -193,8 +193,7 @@ float NavCrowd::RemainingPathLength(int slot) const {
     float pts[kMax * 3];
     int n = 0;
     const dtNavMeshQuery* q = crowd_->getNavMeshQuery();
-    // findStraightPath is a const operation in all but its signature.
-    if (dtStatusFailed(const_cast<dtNavMeshQuery*>(q)->findStraightPath(
+    if (dtStatusFailed(q->findStraightPath(
             a->npos, a->corridor.getTarget(), a->corridor.getPath(), a->corridor.getPathCount(), pts, nullptr,
             nullptr, &n, kMax)) ||
         n == 0)

@@ -345,7 +345,9 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
     if (!b->body_ || t.version() == b->syncedVersion_) return;
     const btTransform pose = bt::Pose(t.position() + t.rotation() * b->comLocal_, t.rotation());
     b->body_->setWorldTransform(pose);
-    b->body_->setInterpolationWorldTransform(pose);
+    // A kinematic body keeps its last pose as the interpolation pose: Bullet derives the
+    // velocity it pushes dynamic bodies with from the difference.
+    if (!b->builtKinematic_) b->body_->setInterpolationWorldTransform(pose);
     b->body_->activate(true);
     bt_->world.updateSingleAabb(b->body_.get());
     b->syncedVersion_ = t.version();

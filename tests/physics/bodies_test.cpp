@@ -143,6 +143,22 @@ TEST_F(BodiesTest, BodyRemovedWithItsObjectMidSimulation) {
     EXPECT_EQ(objs[2]->transform().position().y, heldY) << "static once its body is gone";
 }
 
+TEST_F(BodiesTest, AMovingKinematicBodyPushesADynamicOne) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* pusher = Object("pusher", {-2, 0.5f, 0});
+    pusher->AddComponent<BoxCollider>();
+    pusher->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* crate = Object("crate", {0, 0.25f, 0});
+    crate->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    crate->AddComponent<Rigidbody>();
+    for (int i = 0; i < 100; ++i) {  // 2 m/s for 2 s, moved by its transform
+        pusher->transform().SetPosition({-2 + 0.04f * static_cast<float>(i + 1), 0.5f, 0});
+        engine.Step(0.02f);
+    }
+    EXPECT_EQ(pusher->transform().position().x, 2.0f) << "nothing pushes a kinematic body back";
+    EXPECT_GT(crate->transform().position().x, 2.0f + 0.5f + 0.25f - 0.1f) << "pushed ahead of it";
+}
+
 TEST_F(BodiesTest, ColliderOutlinesCoverEveryCollider) {
     Box("box", {0, 0, 0}, {1, 1, 1});
     auto* s = Object("sphere", {3, 0, 0})->AddComponent<SphereCollider>();

@@ -202,3 +202,36 @@ TEST_F(SphereCastTest, ShapesAndBadArguments) {
 
 }  // namespace
 }  // namespace easel::test
+
+namespace easel::test {
+namespace {
+
+TEST_F(SphereCastTest, TwoCollidersOfOneBodyOverlappingTheStartGiveTwoHits) {
+    // The detector stands inside the flat area colliders it casts through.
+    GameObject* body = Object("body", {0, 0, 0}, nullptr, 6);
+    body->AddComponent<Rigidbody>()->isKinematic = true;
+    Box("a", {0, 0, 0}, {2, 0.4f, 2}, 6, &body->transform());
+    Box("b", {0.2f, 0.1f, 0}, {2, 0.4f, 2}, 6, &body->transform());
+    const auto hits = CastDown({0, 0.05f, 0}, 64);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0], std::make_pair(std::string("a"), std::string("body")));
+    EXPECT_EQ(hits[1], std::make_pair(std::string("b"), std::string("body")));
+}
+
+TEST(PhysicsWorldSetUp, CollidersMadeBeforeTheWorldAreFound) {
+    Engine engine;
+    GameObject* g = engine.activeScene().CreateObject("early");
+    g->SetLayer(6);
+    g->AddComponent<BoxCollider>();
+    GameObject* hidden = engine.activeScene().CreateObject("hidden");
+    hidden->AddComponent<BoxCollider>();
+    hidden->SetActive(false);
+    auto* physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+    EXPECT_EQ(physics->colliderCount(), 1u);
+    EXPECT_EQ(physics->SphereCastAll({0, 3, 0}, 0.1f, {0, -1, 0}, kInfiniteDistance, 64).size(), 1u);
+    hidden->SetActive(true);
+    EXPECT_EQ(physics->colliderCount(), 2u);
+}
+
+}  // namespace
+}  // namespace easel::test
