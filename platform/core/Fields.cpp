@@ -121,9 +121,19 @@ const FieldInfo* FieldPlan::Find(std::string_view name) const {
 }
 
 const FieldPlan& PlanOf(const TypeInfo& type) {
+    // Copies ask once per component: a small direct-mapped table in front of the map keeps
+    // that to a few loads. Map nodes never move, so the table may point into it.
     static std::unordered_map<const TypeInfo*, CachedPlan> cache;
+    struct Slot {
+        const TypeInfo* type = nullptr;
+        CachedPlan* plan = nullptr;
+    };
+    static Slot slots[64];
     const std::size_t sig = Signature(type);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 63];
+    if (slot.type == &type && slot.plan->signature == sig) return slot.plan->plan;
     CachedPlan& c = cache[&type];
+    slot = {&type, &c};
     if (c.signature != sig) {
         std::vector<const TypeInfo*> chain;
         for (const TypeInfo* t = &type; t && chain.size() < 64; t = t->base) chain.push_back(t);

@@ -140,6 +140,7 @@ public:
     void Reserve(std::size_t n) { pairs_.reserve(n); }
     void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
     void Seal();  // sorts; call once every pair is added
+    void Clear() { pairs_.clear(); }  // keeps the capacity for the next copy
     bool empty() const { return pairs_.empty(); }
     // The copy of `o` when it belongs to the original tree, else `o` itself.
     Object* Map(Object* o) const;

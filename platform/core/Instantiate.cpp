@@ -1,6 +1,8 @@
 #include "platform/core/Instantiate.h"
 
+#include <cstdint>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "platform/core/Engine.h"
@@ -27,7 +29,7 @@ struct Scratch {
     void Clear() {
         stack.clear();
         components.clear();
-        remap = ObjectRemap();
+        remap.Clear();
     }
 };
 
@@ -37,6 +39,23 @@ void WarnUncopyable(const Component& c) {
     if (warned.insert(std::type_index(typeid(c))).second)
         Log::Warning(std::string("a component of the unregistered type ") + typeid(c).name() +
                      " is not copied by Instantiate; register it with TypeRegistry");
+}
+
+// The registered type of a component. A copy asks for every component it makes, so a small
+// direct-mapped table keyed by the type's identity stands in front of the registry (whose
+// entries never move or change type once registered).
+const TypeInfo* TypeOf(const Component& c) {
+    struct Slot {
+        const std::type_info* key = nullptr;
+        const TypeInfo* info = nullptr;
+    };
+    static Slot slots[64];
+    const std::type_info* key = &typeid(c);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(key) >> 4) & 63];
+    if (slot.key == key) return slot.info;
+    const TypeInfo* info = TypeRegistry::Of(c);
+    if (info) slot = {key, info};
+    return info;
 }
 
 void CopyPose(const Transform& from, Transform& to) {
@@ -56,7 +75,7 @@ GameObject* CopyObject(const GameObject& from, Scene& scene, Transform* parent, 
     s.remap.Add(&from.transform(), &to->transform());
     for (const auto& c : from.components()) {
         if (c.get() == &from.transform()) continue;
-        const TypeInfo* type = TypeRegistry::Of(*c);
+        const TypeInfo* type = TypeOf(*c);
         if (!type || !type->create) {
             WarnUncopyable(*c);
             continue;

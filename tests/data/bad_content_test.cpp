@@ -184,8 +184,10 @@ TEST_F(BadContentTest, ADeferredLoadThatIsRefusedLogsTheMessageAndKeepsPlaying) 
     ASSERT_TRUE(UseBuildList({"scenes/good.json", "scenes/bad.json"}));
     ASSERT_TRUE(engine->LoadSceneNow(0));
     LogCapture log;
+    Log::SetEchoToStderr(false);
     engine->LoadScene(1);
     engine->Step(0.02f);
+    Log::SetEchoToStderr(true);
     EXPECT_TRUE(log.Contains("scene 1 not loaded: " + File("scenes/bad.json") +
                              ": /objects/0/components/0/type: unknown component type 'Nope'"));
     EXPECT_NE(Find("Good"), nullptr);
