@@ -5,6 +5,7 @@
 #include "platform/core/HeadlessRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunOptions.h"
+#include "player/AreaBuyingBot.h"
 #include "shell/DebugLevelWin.h"
 #include "shell/GameRuntime.h"
 
@@ -34,7 +35,15 @@ int main(int argc, char** argv) {
     }
 
     Engine& engine = runtime.engine();
-    const HeadlessRunReport report = RunHeadless(engine, {opt.frames, opt.seconds});
+    HeadlessRunLimits limits{opt.frames, opt.seconds};
+    if (!opt.bot.empty()) {
+        // The scripted player joins once a level scene plays (the boot scene has nothing to buy).
+        const float dt = 1.0f / static_cast<float>(engine.settings().targetFrameRate);
+        for (int i = 0; i < 600 && engine.activeScene().buildIndex() < 1; ++i) engine.Step(dt);
+        CreateGameObject("Bot")->AddComponent<game::AreaBuyingBot>();
+        if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
+    }
+    const HeadlessRunReport report = RunHeadless(engine, limits);
     std::printf("easel: ran %lld frames, %.2f s of game time; scene '%s' (build index %d), %zu objects%s\n",
                 static_cast<long long>(report.frames), report.gameSeconds, engine.activeScene().name().c_str(),
                 engine.activeScene().buildIndex(), engine.activeScene().objectCount(),

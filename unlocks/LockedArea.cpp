@@ -6,6 +6,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Time.h"
 #include "player/Player.h"
+#include "services/AdsManager.h"
 
 namespace easel::game {
 namespace {
@@ -94,7 +95,8 @@ void LockedArea::StopClip() {
 }
 
 void LockedArea::RequestInterstitial() {
-    // The advertising manager (AdsManager::TryToShowInterstitialAd) is not part of the game yet.
+    // The manager decides whether an advert is due; without one (tests, tools) nothing shows.
+    if (AdsManager* ads = AdsManager::instance.get()) ads->TryToShowInterstitialAd();
 }
 
 // The pay-down fields are authored on every owner; their declaration is shared through the base.

@@ -71,6 +71,9 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
         } else if (arg == "--data-dir") {
             if (!need("DIR") || value.empty()) return fail("--data-dir needs a folder");
             r.options.dataDir = value;
+        } else if (arg == "--bot") {
+            if (!need("NAME") || value != "buy-areas") return fail("--bot knows one scripted player: buy-areas");
+            r.options.bot = value;
         } else if (arg == "--screenshot") {
             if (!need("FILE") || value.empty()) return fail("--screenshot needs a file name");
             r.options.screenshot = value;
@@ -92,6 +95,7 @@ std::string RunOptionsHelp() {
            "  --data-dir DIR      the folder for saves, preferences, logs and analytics\n"
            "  --screenshot FILE   save the last frame as a PNG and quit (with --frames)\n"
            "  --win-level         debug: win each level as soon as it is played\n"
+           "  --bot buy-areas     a scripted player walks onto each plain area and buys it, then quits\n"
            "  --help              show this text\n";
 }
 

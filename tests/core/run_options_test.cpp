@@ -29,7 +29,7 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
 TEST(RunOptionsTest, RefusesBadValuesWithAMessageNamingTheFlag) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--seconds", "nan"}, {"--scene", "-2"},
-        {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bogus"},
+        {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bot", "dance"}, {"--bogus"},
     };
     for (const auto& args : bad) {
         const auto r = Parse(args);

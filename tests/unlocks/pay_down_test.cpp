@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LocalAdvertisingClient.h"
+#include "platform/core/ServiceClientsSystem.h"
+#include "platform/core/Services.h"
+#include "services/AdsManager.h"
 #include "shell/CanvasManager.h"
 #include "tests/player/ShopFixture.h"
 #include "unlocks/LockedAreaInteraction.h"
@@ -257,6 +261,27 @@ TEST_P(OwnerRules, UnlocksOnceAndThenTakesNothing) {
     Step(10);
     EXPECT_EQ(owner->unlocks, 1);
     EXPECT_EQ(wallet(), 100);
+}
+
+TEST_P(OwnerRules, LeavingAsksForAnInterstitialWhenOneIsDue) {
+    auto* ads = Services::SetAdvertising(std::make_unique<LocalAdvertisingClient>());
+    engine.AddSystem(std::make_unique<ServiceClientsSystem>());  // lets the client load adverts
+    Services::preferences().SetInt("level", 2);  // past the first run's advert-free level
+    Services::preferences().SetInt("FirstAds", 2);
+    auto* manager = scene().CreateObject("Ads")->AddComponent<AdsManager>();
+    manager->interstitialAdUnitId = "0123456789abcdef";
+    manager->rewardedAdUnitId = "fedcba9876543210";
+    manager->bannerAdUnitId = "00112233445566aa";
+    MakePlayer(Vec3(20, 0, 0), 100);
+    MakeOwner(Vec3(0, 0, 0), 50);
+    Step(static_cast<int>(36.0f / kStep));  // past the interval between two interstitials
+    ASSERT_TRUE(ads->IsInterstitialReady(manager->interstitialAdUnitId));
+    body->transform().SetPosition(Vec3(0, 0, 0));
+    Step(3);
+    EXPECT_FALSE(ads->IsShowing());
+    body->transform().SetPosition(Vec3(20, 0, 0));
+    Step();
+    EXPECT_TRUE(ads->IsShowing()) << "stepping off the area asks the advertising manager for an advert";
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, OwnerRules,
