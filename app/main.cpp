@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
     const HeadlessRunReport report = RunHeadless(engine, limits);
     std::printf("easel: ran %lld frames, %.2f s of game time; scene '%s' (build index %d), %zu objects%s\n",
-                static_cast<long long>(report.frames), report.gameSeconds, engine.activeScene().name().c_str(),
+                static_cast<long long>(engine.time().frameCount), engine.time().time, engine.activeScene().name().c_str(),
                 engine.activeScene().buildIndex(), engine.activeScene().objectCount(),
                 report.quitByGame ? "; the game quit" : "");
     return 0;
