@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
 #include <cmath>
 #include <vector>
 
@@ -60,7 +62,23 @@ std::unique_ptr<float[]> SynthesiseClip(const std::string& name, int& count) {
     return out;
 }
 
+namespace {
+// Opening OpenAL on a machine with no sound at all only fills the log with the sound
+// library's complaints; look for a sound card or a sound server first.
+bool SoundOutputLikely() {
+    if (access("/dev/snd", F_OK) == 0) return true;
+    if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) {
+        const std::string base(r);
+        if (access((base + "/pulse/native").c_str(), F_OK) == 0) return true;
+        if (access((base + "/pipewire-0").c_str(), F_OK) == 0) return true;
+    }
+    return false;
+}
+}  // namespace
+
 AudioDevice::AudioDevice() {
+    if (!SoundOutputLikely()) return;
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev) return;
     ALCcontext* ctx = alcCreateContext(dev, nullptr);

@@ -21,7 +21,11 @@ out vec3 vWorld;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    // For a rotation times an axis scale, the inverse transpose is the matrix with each
+    // column divided by its squared length: no per-vertex matrix inverse.
+    mat3 r = mat3(m);
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
     vColor = iColor;
     vParams = iParams;
     vLightPos = uLightViewProj * w;
@@ -53,13 +57,13 @@ float ShadowAt(vec4 lp, float ndl) {
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0025 * (1.0 - ndl);
     float s = 0.0;
-    // A 4 x 4 spread of filtered taps: soft edges without a blur pass.
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.25;
+    // A 3 x 3 spread of filtered taps: soft edges without a blur pass.
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) {
+            vec2 o = vec2(float(x), float(y)) * uShadowTexel * 1.5;
             s += texture(uShadow, vec3(p.xy + o, p.z - bias));
         }
-    return s / 16.0;
+    return s / 9.0;
 }
 
 void main() {

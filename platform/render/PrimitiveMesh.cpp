@@ -139,16 +139,16 @@ std::vector<ProfilePoint> Arc(float cy, float from, float to, int steps) {
 
 MeshData MakeSphere() {
     Builder b(1);
-    Revolve(b, 0, Arc(0, -kPi / 2, kPi / 2, 16), 32);
+    Revolve(b, 0, Arc(0, -kPi / 2, kPi / 2, 12), 24);
     return b.Finish();
 }
 
 MeshData MakeCapsule() {
     Builder b(1);
-    auto profile = Arc(-0.5f, -kPi / 2, 0, 8);
-    auto top = Arc(0.5f, 0, kPi / 2, 8);
+    auto profile = Arc(-0.5f, -kPi / 2, 0, 6);
+    auto top = Arc(0.5f, 0, kPi / 2, 6);
     profile.insert(profile.end(), top.begin(), top.end());
-    Revolve(b, 0, profile, 32);
+    Revolve(b, 0, profile, 24);
     return b.Finish();
 }
 

@@ -103,7 +103,7 @@ TEST(PrimitiveMeshTest, ShapesHaveTheDocumentedSizeAndOutwardNormals) {
                 const Vec3 a = m.vertices[sub[i]].position, b = m.vertices[sub[i + 1]].position,
                            d = m.vertices[sub[i + 2]].position;
                 const Vec3 n = glm::cross(b - a, d - a);
-                if (glm::length(n) < 1e-9f) continue;
+                if (glm::length(n) < 1e-6f) continue;  // slivers at the poles
                 const Vec3 centre = (a + b + d) / 3.0f;
                 const Vec3 avgNormal = m.vertices[sub[i]].normal + m.vertices[sub[i + 1]].normal + m.vertices[sub[i + 2]].normal;
                 // Counter-clockwise winding agrees with the normals; convex shapes face outwards.

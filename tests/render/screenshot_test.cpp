@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <set>
 
 #include "frontend/GlWindow.h"
@@ -12,10 +14,22 @@
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/UIRect.h"
 
+// The Mesa driver keeps a few allocations for the life of the process and is unloaded when
+// the context goes; pinning it (below) lets these lines name it, so that only the driver's
+// own leaks are suppressed.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libglapi.so\n";
+}
+
 namespace easel::test {
 namespace {
 
 constexpr int kW = 540, kH = 1170;
+
+void PinGlDriver() {
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0"})
+        dlopen(path, RTLD_NOW | RTLD_NODELETE);
+}
 
 struct Rgb {
     int r, g, b;
@@ -32,6 +46,7 @@ struct PictureTest : ::testing::Test {
 
     void SetUp() override {
         if (!display.Ensure()) GTEST_SKIP() << "no X server can be had: " << display.error();
+        PinGlDriver();
         std::string error;
         ASSERT_TRUE(window.Open(kW, kH, "picture test", false, &error)) << error;
         renderer = std::make_unique<Renderer>();

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+
+#include "frontend/SampleScene.h"
+#include "frontend/VirtualDisplay.h"
+#include "frontend/WindowRunner.h"
+#include "platform/core/Engine.h"
+
+namespace easel::test {
+namespace {
+
+struct QuitProbe : Behaviour {
+    int quits = 0, updates = 0;
+    void Update() override { ++updates; }
+    void OnApplicationQuit() override { ++quits; }
+};
+
+TEST(WindowRunnerTest, ScreenshotAfterNFramesThenQuitsAsAnApplication) {
+    VirtualDisplay display;
+    if (!display.Ensure()) GTEST_SKIP() << "no X server can be had: " << display.error();
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    Engine engine;
+    BuildSampleScene(engine.activeScene());
+    auto* probe = engine.activeScene().CreateObject("probe")->AddComponent<QuitProbe>();
+    WindowOptions opt;
+    opt.frames = 5;
+    opt.screenshot = std::string(EASEL_BINARY_DIR) + "/window-runner-test.png";
+    std::remove(opt.screenshot.c_str());
+    ASSERT_EQ(RunWindowed(engine, opt), 0);
+    EXPECT_EQ(probe->updates, 5);
+    EXPECT_EQ(probe->quits, 1) << "closing runs the quit broadcast once";
+    EXPECT_EQ(engine.input().screenSize, Vec2(540, 1170)) << "the window is phone-shaped by default";
+    std::FILE* f = std::fopen(opt.screenshot.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "no screenshot written";
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_GT(std::ftell(f), 20000) << "a PNG of a drawn scene, not a blank one";
+    std::fclose(f);
+}
+
+}  // namespace
+}  // namespace easel::test
