@@ -76,6 +76,24 @@ void BM_FixedStepOf200Colliders(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepOf200Colliders);
 
+// The drawing casts several rays a frame; each first checks every collider for changes. This
+// shows what that check costs when the scene holds many more colliders (static boxes here).
+void BM_RaycastWithManyStaticColliders(benchmark::State& state) {
+    Engine engine;
+    auto* physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        GameObject* g = engine.activeScene().CreateObject("c");
+        g->transform().SetPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+        g->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    }
+    engine.Step(0.02f);
+    RaycastHit hit;
+    for (auto _ : state) benchmark::DoNotOptimize(physics->Raycast({0.1f, 5, 0.1f}, {0, -1, 0}, hit));
+    state.counters["colliders"] = n;
+}
+BENCHMARK(BM_RaycastWithManyStaticColliders)->Arg(200)->Arg(2000)->Arg(12000);
+
 }  // namespace
 
 int main(int argc, char** argv) {
