@@ -15,6 +15,8 @@
 #include "frontend/VirtualDisplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/UIButton.h"
@@ -123,6 +125,20 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     WindowState state{&engine, options.showTestAdverts ? &adverts : nullptr, false};
     if (options.showTestAdverts)
         renderer.overlay = [&adverts](UiPainter& p, Vec2 screen) { adverts.Paint(p, screen); };
+    if (options.debugLines)
+        renderer.debugLines = [&engine](std::vector<DebugLineVertex>& out) {
+            auto append = [&out](const DebugLines& lines) {
+                for (const DebugSegment& seg : lines.segments) {
+                    out.push_back({seg.from, seg.color});
+                    out.push_back({seg.to, seg.color});
+                }
+            };
+            if (PhysicsWorld* physics = engine.GetSystem<PhysicsWorld>()) append(physics->ColliderLines());
+            if (NavigationWorld* nav = engine.GetSystem<NavigationWorld>()) {
+                append(nav->NavMeshLines());
+                append(nav->AgentPathLines());
+            }
+        };
     GLFWwindow* w = window.handle();
     glfwSetWindowUserPointer(w, &state);
     glfwSetMouseButtonCallback(w, OnMouseButton);
