@@ -23,6 +23,7 @@ namespace easel {
 
 class PhysicsWorld;
 class Rigidbody;
+class Transform;
 
 class Collider : public Component {
 public:
@@ -61,6 +62,7 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
+    const Transform* transform_ = nullptr;          // cached while registered (checked every query)
     std::size_t worldIndex_ = 0;                    // slot in the world's collider list
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;     // when it stands alone (static or trigger)

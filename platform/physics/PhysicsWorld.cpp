@@ -109,6 +109,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
 void PhysicsWorld::Register(Collider* c) {
     if (c->world_) return;
     c->world_ = this;
+    c->transform_ = &c->transform();
     c->worldIndex_ = colliders_.size();
     c->syncedVersion_ = 0;
     c->body_ = nullptr;
@@ -277,7 +278,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::SyncCollider(Collider* c) {
-    const Transform& t = c->transform();
+    const Transform& t = *c->transform_;
     const bool moved = t.version() != c->syncedVersion_ || c->center != c->syncedCenter_;
     const Collider::ShapeParams params = c->shapeParams();
     if (!moved && params == c->syncedParams_ && c->isTrigger == c->syncedTrigger_ && c->shape_) return;
