@@ -1,5 +1,5 @@
 #pragma once
-// A running engine with physics-free navigation and helpers to lay out a shop floor.
+// A running engine with navigation and helpers to lay out a shop floor.
 #include <memory>
 #include <string>
 
