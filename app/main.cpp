@@ -5,6 +5,7 @@
 #include "platform/core/HeadlessRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunOptions.h"
+#include "frontend/WindowRunner.h"
 #include "player/AreaBuyingBot.h"
 #include "shell/DebugLevelWin.h"
 #include "shell/GameRuntime.h"
@@ -43,6 +44,17 @@ int main(int argc, char** argv) {
         CreateGameObject("Bot")->AddComponent<game::AreaBuyingBot>();
         if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
     }
+    if (!opt.headless && DisplayAvailable()) {
+        WindowOptions wo;
+        wo.frames = limits.frames;
+        wo.seconds = limits.seconds;
+        wo.screenshot = opt.screenshot;
+        const int rc = RunWindowed(engine, wo);
+        std::printf("easel: ran %lld frames, %.2f s of game time in the window\n",
+                    static_cast<long long>(engine.time().frameCount), engine.time().time);
+        return rc;
+    }
+    if (!opt.screenshot.empty()) std::fprintf(stderr, "easel: no display, so no screenshot is taken\n");
     const HeadlessRunReport report = RunHeadless(engine, limits);
     std::printf("easel: ran %lld frames, %.2f s of game time; scene '%s' (build index %d), %zu objects%s\n",
                 static_cast<long long>(engine.time().frameCount), engine.time().time, engine.activeScene().name().c_str(),

@@ -8,6 +8,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/Settings.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/InterfaceInput.h"
 
 #ifndef EASEL_DEFAULT_CONTENT_DIR
 #define EASEL_DEFAULT_CONTENT_DIR "content"
@@ -18,6 +19,8 @@ namespace easel::game {
 GameRuntime::GameRuntime() : engine_(std::make_unique<Engine>()) {
     engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));
     engine_->AddSystem(std::make_unique<ServiceClientsSystem>());
+    // Presses reach buttons and the joystick the same way in a window and in scripted runs.
+    InterfaceInput::Install(*engine_);
 }
 
 GameRuntime::~GameRuntime() {
