@@ -23,11 +23,14 @@ struct ComponentCopy {
 };
 
 struct Scratch {
-    std::vector<std::pair<const GameObject*, GameObject*>> stack;
+    // The original's objects, parents before children, each with the index of its parent.
+    std::vector<std::pair<const GameObject*, int>> nodes;
+    std::vector<GameObject*> copies;
     std::vector<ComponentCopy> components;
     ObjectRemap remap;
     void Clear() {
-        stack.clear();
+        nodes.clear();
+        copies.clear();
         components.clear();
         remap.Clear();
     }
@@ -99,18 +102,17 @@ GameObject* CopyTree(const GameObject& original, Scene& scene, Transform* parent
     s.Clear();
     Scene::ActivationBatch batch(scene);
 
-    GameObject* root = CopyObject(original, scene, parent, s);
-    // Depth first, children in order, so the copy's scene order matches the original's.
-    for (auto it = original.transform().children().rbegin(); it != original.transform().children().rend(); ++it)
-        s.stack.emplace_back(&(*it)->gameObject(), root);
-    while (!s.stack.empty()) {
-        auto [from, toParent] = s.stack.back();
-        s.stack.pop_back();
-        if (from->destroyPending()) continue;
-        GameObject* to = CopyObject(*from, scene, &toParent->transform(), s);
-        const auto& ch = from->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) s.stack.emplace_back(&(*it)->gameObject(), to);
-    }
+    // The original's tree is listed before anything is made: the copy may be going under
+    // the original itself (a copy parented to its own original), which must not copy the copy.
+    s.nodes.emplace_back(&original, -1);
+    for (std::size_t i = 0; i < s.nodes.size(); ++i)
+        for (Transform* c : s.nodes[i].first->transform().children())
+            if (!c->gameObject().destroyPending()) s.nodes.emplace_back(&c->gameObject(), static_cast<int>(i));
+    // Parents come first and siblings keep their order, so each child is appended after its
+    // elder siblings and the copy's scene order matches the original's.
+    for (const auto& [from, up] : s.nodes)
+        s.copies.push_back(CopyObject(*from, scene, up < 0 ? parent : &s.copies[static_cast<std::size_t>(up)]->transform(), s));
+    GameObject* root = s.copies.front();
 
     bool rewire = false;
     for (const ComponentCopy& c : s.components) rewire = rewire || c.plan->hasReferences;

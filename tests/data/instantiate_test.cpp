@@ -147,6 +147,22 @@ TEST_F(InstantiateTest, CopyingASubtreeKeepsReferencesToWhatIsAboveIt) {
     EXPECT_EQ(cp->target.get(), outside);
 }
 
+TEST_F(InstantiateTest, ACopyParentedToItsOwnOriginalCopiesTheOriginalTreeOnly) {
+    GameObject* copy = Instantiate(*root, &root->transform());
+    EXPECT_EQ(copy->transform().parent(), &root->transform());
+    ASSERT_EQ(root->transform().childCount(), 2);  // the child and the copy
+    ASSERT_EQ(copy->transform().childCount(), 1);
+    GameObject* cchild = &copy->transform().GetChild(0)->gameObject();
+    EXPECT_EQ(cchild->name, "Child");
+    EXPECT_EQ(cchild->transform().childCount(), 1);
+    EXPECT_EQ(copy->GetComponent<Probe>()->target.get(), cchild);
+    // Copying under the original's own descendant works the same way.
+    GameObject* inner = Instantiate(*child, &grandchild->transform());
+    EXPECT_EQ(inner->transform().parent(), &grandchild->transform());
+    ASSERT_EQ(inner->transform().childCount(), 1);
+    EXPECT_EQ(inner->transform().GetChild(0)->childCount(), 0);
+}
+
 TEST_F(InstantiateTest, AHiddenCopyDoesNotWakeUntilShown) {
     root->SetActive(false);
     AwakeLog().clear();
