@@ -7,6 +7,7 @@
 #include "platform/core/ServiceClientsSystem.h"
 #include "platform/core/Services.h"
 #include "platform/core/Settings.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/InterfaceInput.h"
 
@@ -18,6 +19,7 @@ namespace easel::game {
 
 GameRuntime::GameRuntime() : engine_(std::make_unique<Engine>()) {
     engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));
+    engine_->AddSystem(std::make_unique<NavigationWorld>(*engine_));
     engine_->AddSystem(std::make_unique<ServiceClientsSystem>());
     // Presses reach buttons and the joystick the same way in a window and in scripted runs.
     InterfaceInput::Install(*engine_);
