@@ -8,6 +8,7 @@
 #include "frontend/Renderer.h"
 #include "frontend/SampleScene.h"
 #include "frontend/VirtualDisplay.h"
+#include "tests/render/GlDriverPin.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -25,11 +26,6 @@ namespace easel::test {
 namespace {
 
 constexpr int kW = 540, kH = 1170;
-
-void PinGlDriver() {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0"})
-        dlopen(path, RTLD_NOW | RTLD_NODELETE);
-}
 
 struct Rgb {
     int r, g, b;

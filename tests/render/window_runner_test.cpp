@@ -6,6 +6,7 @@
 #include "frontend/SampleScene.h"
 #include "frontend/VirtualDisplay.h"
 #include "frontend/WindowRunner.h"
+#include "tests/render/GlDriverPin.h"
 #include "platform/core/Engine.h"
 
 namespace easel::test {
@@ -20,7 +21,7 @@ struct QuitProbe : Behaviour {
 TEST(WindowRunnerTest, ScreenshotAfterNFramesThenQuitsAsAnApplication) {
     VirtualDisplay display;
     if (!display.Ensure()) GTEST_SKIP() << "no X server can be had: " << display.error();
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    PinGlDriver();
     Engine engine;
     BuildSampleScene(engine.activeScene());
     auto* probe = engine.activeScene().CreateObject("probe")->AddComponent<QuitProbe>();
