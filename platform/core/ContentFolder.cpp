@@ -143,8 +143,7 @@ bool ContentFolder::BuildSceneFile(const std::string& relativePath, Scene& into,
 
 TemplateRef ContentFolder::GetTemplate(const std::string& name, std::string* error) {
     TemplateResult r = LoadTemplate(name, false);
-    if (r.status != LoadStatus::Ok && error)
-        *error = r.status == LoadStatus::Missing ? FilePath("templates/" + name + ".json") + ": " + r.error : r.error;
+    if (r.status != LoadStatus::Ok && error) *error = r.error;
     return r.ref;
 }
 
@@ -221,8 +220,7 @@ ContentFolder::TemplateResult ContentFolder::LoadTemplate(const std::string& nam
 
 DataAsset* ContentFolder::GetAsset(const std::string& name, std::string* error) {
     AssetResult r = AssetByName(name);
-    if (r.status != LoadStatus::Ok && error)
-        *error = r.status == LoadStatus::Missing ? FilePath("assets/" + name + ".json") + ": " + r.error : r.error;
+    if (r.status != LoadStatus::Ok && error) *error = r.error;
     return r.asset;
 }
 

@@ -59,7 +59,7 @@ public:
     bool BuildSceneFile(const std::string& relativePath, Scene& into, std::string& error);
 
     // The template templates/<name>.json, loaded on first use; none (with the message) when
-    // the file is missing or refused.
+    // the file is missing or refused. The message of a missing file names the file it looked for.
     TemplateRef GetTemplate(const std::string& name, std::string* error = nullptr);
     // The data asset assets/<name>.json, loaded on first use; nullptr (with the message)
     // when the file is missing or refused.

@@ -12,6 +12,9 @@ namespace easel {
 
 namespace {
 
+// Building recurses per level of children; authored trees are a few levels deep.
+constexpr int kMaxObjectDepth = 128;
+
 const std::initializer_list<std::string_view> kNodeKeys = {
     "name", "tag", "layer", "active", "transform", "components", "children", "template", "overrides"};
 const std::initializer_list<std::string_view> kComponentKeys = {"type", "enabled", "fields"};
@@ -121,6 +124,10 @@ GameObject* ContentReader::BuildNode(const Json& node, Transform* parent, bool f
         return nullptr;
     }
     if (!CheckKeys(node, kNodeKeys, "an object", ctx_)) return nullptr;
+    if (depth_ >= kMaxObjectDepth) {
+        ctx_.Fail("objects are nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+        return nullptr;
+    }
     const Json* tmpl = Member(node, "template");
     const Json* name = Member(node, "name");
     if (name && !name->is_string()) {
@@ -182,11 +189,13 @@ GameObject* ContentReader::BuildNode(const Json& node, Transform* parent, bool f
             ctx_.Fail("expected an array of objects, got " + DescribeJson(*children));
             return nullptr;
         }
+        ++depth_;
         for (std::size_t i = 0; i < children->size(); ++i) {
             ctx_.Push(i);
             if (!BuildNode((*children)[i], &object->transform(), false, "GameObject")) return nullptr;
             ctx_.Pop();
         }
+        --depth_;
         ctx_.Pop();
     }
     return object;

@@ -72,6 +72,7 @@ private:
     std::string file_;
     FieldContext ctx_;
     bool assetFile_ = false;
+    int depth_ = 0;  // of the object being built, below the file's roots
     const std::function<void(GameObject*)>* rootMade_ = nullptr;
     GameObject* templateRoot_ = nullptr;  // set when reading a template
     std::vector<GameObject*> roots_;      // the file's roots, in order

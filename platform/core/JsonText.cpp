@@ -10,6 +10,8 @@ namespace easel {
 
 namespace {
 
+constexpr std::size_t kMaxJsonDepth = 512;
+
 // Drops the exponent's '+' and leading zeros ("1e-05" -> "1e-5", "3.4e+38" -> "3.4e38").
 void TidyExponent(std::string& s) {
     const auto e = s.find('e');
@@ -107,6 +109,7 @@ public:
     bool string(string_t& v) { return Insert(std::move(v)) != nullptr; }
     bool binary(binary_t& v) { return Insert(Json::binary(std::move(v))) != nullptr; }
     bool start_object(std::size_t) {
+        if (!Deeper()) return false;
         Json* j = Insert(Json::object());
         stack_.push_back(j);
         return j != nullptr;
@@ -120,6 +123,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) {
+        if (!Deeper()) return false;
         Json* j = Insert(Json::array());
         stack_.push_back(j);
         return j != nullptr;
@@ -135,6 +139,12 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Later stages walk documents recursively; no authored file comes near this depth.
+    bool Deeper() {
+        if (stack_.size() < kMaxJsonDepth) return true;
+        error_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
     // Open containers stay put: their parent gets no new member until they are closed.
     Json* Insert(Json v) {
         if (stack_.empty()) {

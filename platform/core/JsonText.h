@@ -29,8 +29,9 @@ bool ReadJsonText(Object& record, std::string_view text, std::string* error = nu
 
 // Parses JSON text. Numbers with a fraction or exponent are kept as the nearest 32-bit float
 // when they lie in its range (converted from the text directly, so a value written by
-// FormatFloat reads back exactly); other numbers as doubles. On malformed text returns false
-// with `error` naming the line and column.
+// FormatFloat reads back exactly); other numbers as doubles. On malformed text (or arrays and
+// objects nested more than 512 deep) returns false with `error` naming the problem and, for
+// syntax errors, the line and column.
 bool ParseJson(std::string_view text, Json& out, std::string* error = nullptr);
 
 // Writes JSON without white space; numbers that are exactly 32-bit floats are written by

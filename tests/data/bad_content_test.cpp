@@ -197,3 +197,29 @@ TEST_F(BadContentTest, ADeferredLoadThatIsRefusedLogsTheMessageAndKeepsPlaying) 
 
 }  // namespace
 }  // namespace easel::test
+
+namespace easel::test {
+namespace {
+
+TEST_F(BadContentTest, TreesNestedTooDeepAreRefusedNotOverflowed) {
+    // 200 levels of children: the object tree is refused at its 129th level.
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 200; ++i) deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 200; ++i) deep += "]}";
+    deep += "]}";
+    Write("scenes/deep.json", deep);
+    // 10,000 nested arrays: refused by the parser.
+    Write("scenes/deeper.json", R"({"objects": )" + std::string(10000, '[') + std::string(10000, ']') + "}");
+    ASSERT_TRUE(UseBuildList({"scenes/deep.json", "scenes/deeper.json"}));
+    std::string error;
+    EXPECT_FALSE(engine->LoadSceneNow(0, &error));
+    std::string at = "/objects/0";
+    for (int i = 0; i < 128; ++i) at += "/children/0";
+    EXPECT_EQ(error, File("scenes/deep.json") + ": " + at + ": objects are nested more than 128 deep");
+    EXPECT_FALSE(engine->LoadSceneNow(1, &error));
+    EXPECT_EQ(error, File("scenes/deeper.json") + ": malformed JSON: nested deeper than 512 levels");
+    EXPECT_TRUE(AwakeLog().empty());
+}
+
+}  // namespace
+}  // namespace easel::test

@@ -93,6 +93,12 @@ TEST_F(BuildListTest, EveryFileOfAFolderCanBeCheckedWithoutWakingAnything) {
     std::string error;
     EXPECT_TRUE(content->CheckAll(&error)) << error;
     EXPECT_TRUE(AwakeLog().empty());
+    EXPECT_FALSE(content->GetTemplate("Ghost", &error));
+    EXPECT_EQ(error, "no template named 'Ghost' (no file " + File("templates/Ghost.json") + ")");
+    EXPECT_EQ(content->GetAsset("Ghost", &error), nullptr);
+    EXPECT_EQ(error, "no data asset named 'Ghost' (no file " + File("assets/Ghost.json") + ")");
+    EXPECT_EQ(content->GetAsset("../x", &error), nullptr);
+    EXPECT_EQ(error, "'../x' is not a data asset name");
     Write("templates/Broken.json", R"({"root": {"components": [{"type": "Nope"}]}})");
     EXPECT_FALSE(content->CheckAll(&error));
     EXPECT_EQ(error, File("templates/Broken.json") + ": /root/components/0/type: unknown component type 'Nope'");
