@@ -358,6 +358,56 @@ bool PickComponent(const Json& j, GameObject* object, std::type_index wanted, Co
     return ctx.Fail(where + " has no " + TypeDisplayName(wanted) + " component");
 }
 
+namespace {
+struct EnumTable {
+    std::string typeName;
+    std::vector<std::pair<long long, std::string>> values;
+};
+std::unordered_map<std::type_index, EnumTable>& EnumTables() {
+    static std::unordered_map<std::type_index, EnumTable> tables;
+    return tables;
+}
+std::string EnumChoices(const EnumTable& t) {
+    std::string out;
+    for (const auto& [v, n] : t.values) {
+        if (!out.empty()) out += ", ";
+        out += n + " = " + std::to_string(v);
+    }
+    return out;
+}
+}  // namespace
+
+void AddEnumNames(std::type_index type, std::string typeName, std::vector<std::pair<long long, std::string>> values) {
+    EnumTables()[type] = {std::move(typeName), std::move(values)};
+}
+
+bool ReadEnum(const Json& j, std::type_index type, long long lo, long long hi, long long& out, FieldContext& ctx) {
+    auto it = EnumTables().find(type);
+    if (it == EnumTables().end()) {
+        if (j.is_string()) return ctx.Fail("expected an integer (this enum has no declared names), got a string");
+        return ReadInteger(j, lo, hi, out, ctx);
+    }
+    const EnumTable& t = it->second;
+    if (j.is_string()) {
+        const std::string& name = j.get_ref<const std::string&>();
+        for (const auto& [v, n] : t.values)
+            if (n == name) {
+                out = v;
+                return true;
+            }
+        return ctx.Fail("'" + name + "' is not a " + t.typeName + " (" + EnumChoices(t) + ")");
+    }
+    if (!j.is_number()) return ctx.Fail("expected a " + t.typeName + " name or number, got " + DescribeJson(j));
+    long long v = 0;
+    if (!ReadInteger(j, lo, hi, v, ctx)) return false;
+    for (const auto& entry : t.values)
+        if (entry.first == v) {
+            out = v;
+            return true;
+        }
+    return ctx.Fail(std::to_string(v) + " is not a " + t.typeName + " (" + EnumChoices(t) + ")");
+}
+
 bool CheckArray(const Json& j, FieldContext& ctx) {
     if (!j.is_array()) return ctx.Fail("expected an array, got " + DescribeJson(j));
     return true;

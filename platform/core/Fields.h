@@ -17,7 +17,9 @@
 //   integers (int, ...)          a number with no fraction part, range checked
 //   float                        a number; written in the shortest form that reads back
 //                                to the same 32-bit value (0.2, 1e-5, 16777216)
-//   enums                        their integer value
+//   enums                        their integer value, or their name when the enum's names are
+//                                declared with DeclareEnum (then only declared values are read);
+//                                always written as the integer
 //   std::string                  a string
 //   Vec2 / Vec3 / Vec4           [x, y] / [x, y, z] / [x, y, z, w]
 //   Quat                         read as Euler degrees [x, y, z] (z, then x, then y, as
@@ -149,6 +151,10 @@ private:
     std::vector<std::pair<const Object*, Object*>> pairs_;
 };
 
+namespace fields_detail {
+void AddEnumNames(std::type_index type, std::string typeName, std::vector<std::pair<long long, std::string>> values);
+}  // namespace fields_detail
+
 // A short description of a JSON value's type for messages: "a string", "an array", ...
 std::string DescribeJson(const Json& value);
 // The path of names from the scene root to `object` ("Shop/Desk").
@@ -198,6 +204,17 @@ Json WriteFields(const Object& record);
 inline void* FieldOwner(Object& o) { return static_cast<void*>(&o); }
 inline const void* FieldOwner(const Object& o) { return static_cast<const void*>(&o); }
 
+// Declares the names of an enum's values, so that content files may write "Playing" for
+// LevelState::Playing, and values that are not declared are refused.
+//   DeclareEnum<LevelState>("LevelState", {{LevelState::Stop, "Stop"}, {LevelState::Playing, "Playing"}});
+template <class E>
+void DeclareEnum(std::string typeName, std::initializer_list<std::pair<E, const char*>> values) {
+    static_assert(std::is_enum_v<E>);
+    std::vector<std::pair<long long, std::string>> list;
+    for (const auto& [v, n] : values) list.emplace_back(static_cast<long long>(v), n);
+    fields_detail::AddEnumNames(typeid(E), std::move(typeName), std::move(list));
+}
+
 // Registers a plain struct so that fields of that type (and lists of it) can be declared.
 template <class S>
 TypeInfo& RegisterStruct(std::string name) {
@@ -237,6 +254,8 @@ bool ReadAssetRef(const Json& j, DataAsset*& out, FieldContext& ctx);
 // Picks the first component on `object` that `accepts`; fails naming the wanted type.
 bool PickComponent(const Json& j, GameObject* object, std::type_index wanted,
                    Component* (*accepts)(Component*), Component*& out, FieldContext& ctx);
+bool ReadEnum(const Json& j, std::type_index type, long long lo, long long hi, long long& out, FieldContext& ctx);
+void AddEnumNames(std::type_index type, std::string typeName, std::vector<std::pair<long long, std::string>> values);
 bool CheckArray(const Json& j, FieldContext& ctx);
 bool CheckArraySize(const Json& j, std::size_t n, FieldContext& ctx);
 bool ReadStruct(std::type_index type, const Json& j, void* owner, FieldContext& ctx);
@@ -305,7 +324,8 @@ struct FieldValue<V, std::enable_if_t<std::is_enum_v<V>>> : PlainFieldValue<V> {
     static FieldKind ElementKind() { return kind; }
     static bool Read(const Json& j, V& out, FieldContext& ctx) {
         long long v = 0;
-        if (!fields_detail::ReadInteger(j, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), v, ctx))
+        if (!fields_detail::ReadEnum(j, typeid(V), std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), v,
+                                     ctx))
             return false;
         out = static_cast<V>(v);
         return true;

@@ -59,6 +59,7 @@ public:
 };
 
 const TypeRegistrar kRegister([] {
+    DeclareEnum<Mood>("Mood", {{Mood::Calm, "Calm"}, {Mood::Happy, "Happy"}, {Mood::Angry, "Angry"}});
     RegisterAsset<BaseRecord>("TestBaseRecord");
     Fields<BaseRecord>().Field("baseCount", &BaseRecord::baseCount);
     RegisterAsset<EconomyRecord, BaseRecord>("TestEconomyRecord");
@@ -225,6 +226,8 @@ TEST(JsonText, PartialTextChangesOnlyThePresentKeysAndIgnoresUnknownOnes) {
          }},
         {R"({"prices":[]})", [](const EconomyRecord& r) { EXPECT_TRUE(r.prices.empty()); }},
         {R"({"baseCount":1,"baseCount":2})", [](const EconomyRecord& r) { EXPECT_EQ(r.baseCount, 2); }},
+        {R"({"mood":"Happy"})", [](const EconomyRecord& r) { EXPECT_EQ(r.mood, Mood::Happy); }},
+        {R"({"mood":0})", [](const EconomyRecord& r) { EXPECT_EQ(r.mood, Mood::Calm); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -262,6 +265,9 @@ TEST(JsonText, AWrongTypeForAKeyKeepsThatFieldAndReadsTheOthers) {
              r.tier.speed = 5;  // the good key of the nested object is still read
              r.cashierOpen = false;
          }},
+        {R"({"mood":7,"cashierOpen":false})", "/mood: 7 is not a Mood (Calm = 0, Happy = 1, Angry = 2)", openOff},
+        {R"({"mood":"Sad","cashierOpen":false})", "/mood: 'Sad' is not a Mood (Calm = 0, Happy = 1, Angry = 2)",
+         openOff},
         {R"({"playerCoin":"x","title":7,"mood":2})",
          "/playerCoin: expected an integer, got a string; /title: expected a string, got an integer",
          [](EconomyRecord&) {}},
