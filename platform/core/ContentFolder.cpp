@@ -135,6 +135,7 @@ bool ContentFolder::BuildSceneFile(const std::string& relativePath, Scene& into,
     Json doc;
     if (!LoadJsonFile(path, doc, error)) return false;
     Scene::ActivationBatch batch(into);
+    into.SetName(std::filesystem::path(relativePath).stem().string());  // unless the file names it
     ContentReader reader(*this, &into, path);
     return reader.ReadScene(doc, error);
 }

@@ -64,6 +64,13 @@ bool ContentReader::ReadScene(const Json& doc, std::string& error) {
     ctx_.SetPath("");
     bool ok = doc.is_object() || ctx_.Fail("expected a scene object {\"objects\": [...]}, got " + DescribeJson(doc));
     ok = ok && CheckKeys(doc, {"name", "objects"}, "a scene", ctx_);
+    if (const Json* name = ok ? Member(doc, "name") : nullptr) {
+        ctx_.Push("name");
+        std::string s;
+        ok = fields_detail::ReadString(*name, s, ctx_);
+        if (ok) scene_->SetName(std::move(s));
+        ctx_.Pop();
+    }
     const Json* objects = ok ? Member(doc, "objects") : nullptr;
     if (ok && !objects) ok = ctx_.Fail("a scene needs \"objects\", an array of objects");
     if (ok) {

@@ -53,7 +53,7 @@ TEST_F(BuildListTest, ScenesLoadByBuildIndexAndUnloadTheirPredecessor) {
         {"name": "Boot", "components": [{"type": "TestProbe", "fields": {"label": "boot"}}]},
         {"name": "Keeper", "components": [{"type": "TestProbe", "fields": {"label": "keeper"}}]}]})");
     Write("scenes/level1.json", R"({"objects": [{"name": "Level1", "components": [{"type": "TestProbe", "fields": {"label": "one"}}]}]})");
-    Write("scenes/level2.json", R"({"objects": [{"name": "Level2"}]})");
+    Write("scenes/level2.json", R"({"name": "Second level", "objects": [{"name": "Level2"}]})");
     ASSERT_TRUE(UseBuildList({"scenes/boot.json", "scenes/level1.json", "scenes/level2.json"}));
     EXPECT_EQ(content->buildList(), (std::vector<std::string>{"scenes/boot.json", "scenes/level1.json", "scenes/level2.json"}));
     EXPECT_EQ(engine->sceneCountInBuildList(), 3);
@@ -61,6 +61,7 @@ TEST_F(BuildListTest, ScenesLoadByBuildIndexAndUnloadTheirPredecessor) {
     std::string error;
     ASSERT_TRUE(engine->LoadSceneNow(0, &error)) << error;
     EXPECT_EQ(engine->activeScene().buildIndex(), 0);
+    EXPECT_EQ(engine->activeScene().name(), "boot");  // the file's name, as the file names no other
     Probe* boot = Get<Probe>("Boot");
     Probe* keeper = Get<Probe>("Keeper");
     engine->DontDestroyOnLoad(keeper->gameObject());
@@ -81,8 +82,10 @@ TEST_F(BuildListTest, ScenesLoadByBuildIndexAndUnloadTheirPredecessor) {
     EXPECT_FALSE(one);
     EXPECT_NE(Get<Probe>("Level1"), nullptr);
 
+    ASSERT_TRUE(engine->LoadSceneNow(2, &error)) << error;
+    EXPECT_EQ(engine->activeScene().name(), "Second level");
     EXPECT_FALSE(engine->LoadSceneNow(3, &error));
-    EXPECT_EQ(engine->activeScene().buildIndex(), 1);
+    EXPECT_EQ(engine->activeScene().buildIndex(), 2);
 }
 
 TEST_F(BuildListTest, EveryFileOfAFolderCanBeCheckedWithoutWakingAnything) {
