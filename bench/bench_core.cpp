@@ -53,10 +53,4 @@ BENCHMARK(BM_PlainVirtualLoop);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    easel::Log::SetEchoToStderr(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "bench/QuietBenchmarkMain.h"

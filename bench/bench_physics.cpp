@@ -96,10 +96,4 @@ BENCHMARK(BM_RaycastWithManyStaticColliders)->Arg(200)->Arg(2000)->Arg(12000);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    easel::Log::SetEchoToStderr(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "bench/QuietBenchmarkMain.h"

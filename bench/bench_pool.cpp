@@ -99,4 +99,4 @@ BENCHMARK(BM_BareCreateObjects_2x6020x3)->Unit(benchmark::kMillisecond)->Iterati
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench/QuietBenchmarkMain.h"

@@ -162,4 +162,4 @@ BENCHMARK(BM_RenderSampleScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench/QuietBenchmarkMain.h"

@@ -221,4 +221,4 @@ BENCHMARK(BM_ContentLoad_TemplateAndSceneOfTenInstances)->Unit(benchmark::kMicro
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench/QuietBenchmarkMain.h"

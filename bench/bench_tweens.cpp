@@ -99,4 +99,4 @@ BENCHMARK(BM_PlainFloats_Tweeny)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench/QuietBenchmarkMain.h"
