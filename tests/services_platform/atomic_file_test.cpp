@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/core/AtomicFile.h"
 #include "TestFiles.h"
+#include "tests/support/KillWhileWriting.h"
 
 namespace easel {
 namespace {
+
+using test::KilledWriter;
+using test::KillWhileWriting;
 
 using testing::FolderEntries;
 using testing::ReadText;
@@ -118,45 +119,22 @@ TEST(AtomicFile, FileIsAlwaysOneCompleteVersionWhenTheWriterIsKilled) {
     long last = 1;
     constexpr int kRounds = 40;
     for (int round = 0; round < kRounds; ++round) {
-        int pipefd[2];
-        ASSERT_EQ(::pipe(pipefd), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(pipefd[0]);
-            // Bounded so that a lost parent can never leave it running for long.
-            for (std::uint32_t v = static_cast<std::uint32_t>(last) + 1; v < static_cast<std::uint32_t>(last) + 5000;
-                 ++v) {
-                if (!AtomicFile::Write(path, versionContent(v)).ok()) ::_exit(2);
-                const char done = 1;
-                if (::write(pipefd[1], &done, 1) != 1) ::_exit(3);
-            }
-            ::_exit(0);
-        }
-        ::close(pipefd[1]);
-        // Let a random number of writes complete, then spin a random while before the kill
-        // (no sleeping: the spin only spreads the kill moments over the write).
         const int completed = static_cast<int>(rng() % 4);
-        for (int i = 0; i < completed; ++i) {
-            char c;
-            ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
-        }
-        volatile std::uint64_t spin = 0;
         const std::uint64_t spins = rng() % 2000000;
-        for (std::uint64_t i = 0; i < spins; ++i) spin = spin + i;
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(pipefd[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "round " << round;
+        const KilledWriter w = KillWhileWriting(completed, spins, [&](const std::function<void()>& ack) {
+            for (std::uint32_t v = static_cast<std::uint32_t>(last) + 1; v < static_cast<std::uint32_t>(last) + 5000; ++v) {
+                if (!AtomicFile::Write(path, versionContent(v)).ok()) ::_exit(2);
+                ack();
+            }
+        });
+        ASSERT_TRUE(w.ok()) << "round " << round;
 
         const FileReadResult r = AtomicFile::Read(path);
         ASSERT_TRUE(r.ok()) << "round " << round;
         const long v = parseVersion(r.bytes);
         ASSERT_GE(v, 0) << "round " << round << ": the file is not one complete version (" << r.bytes.size()
                         << " bytes)";
-        ASSERT_GE(v, last + completed) << "round " << round << ": a completed write was lost";
+        ASSERT_GE(v, last + w.acknowledged) << "round " << round << ": a completed write was lost";
         last = v;
         // At most the killed child's temporary file may be left beside the file.
         EXPECT_LE(FolderEntries(dir.path()).size(), 2u);

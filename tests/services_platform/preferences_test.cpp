@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <random>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "TestFiles.h"
+#include "tests/support/KillWhileWriting.h"
 
 namespace easel {
 namespace {
+
+using test::KilledWriter;
+using test::KillWhileWriting;
 
 using testing::FolderEntries;
 using testing::ReadText;
@@ -169,13 +170,9 @@ TEST_F(PreferencesTest, KilledWriterNeverLosesAcknowledgedChanges) {
     std::mt19937 rng(77);
     int acknowledged = 0;
     for (int round = 0; round < 20; ++round) {
-        int pipefd[2];
-        ASSERT_EQ(::pipe(pipefd), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(pipefd[0]);
+        const int writes = static_cast<int>(rng() % 3);
+        const std::uint64_t spins = rng() % 500000;
+        const KilledWriter w = KillWhileWriting(writes, spins, [&](const std::function<void()>& ack) {
             Preferences p(path);
             if (p.Load() == PreferencesLoadStatus::Corrupt) ::_exit(2);
             for (int n = p.GetInt("counter") + 1; n < acknowledged + 2000; ++n) {
@@ -184,32 +181,17 @@ TEST_F(PreferencesTest, KilledWriterNeverLosesAcknowledgedChanges) {
                 for (int k = 0; k < 50; ++k) p.SetInt("key" + std::to_string(k), n);
                 p.SetAutoSave(true);
                 p.SetInt("counter", n);
-                const char done = 1;
-                if (::write(pipefd[1], &done, 1) != 1) ::_exit(3);
+                ack();
             }
-            ::_exit(0);
-        }
-        ::close(pipefd[1]);
-        const int writes = static_cast<int>(rng() % 3);
-        for (int i = 0; i < writes; ++i) {
-            char c;
-            ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
-        }
-        volatile std::uint64_t spin = 0;
-        const std::uint64_t spins = rng() % 500000;
-        for (std::uint64_t i = 0; i < spins; ++i) spin = spin + i;
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(pipefd[0]);
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "round " << round;
+        });
+        ASSERT_TRUE(w.ok()) << "round " << round;
 
         Preferences p(path);
         const PreferencesLoadStatus loaded = p.Load();
         ASSERT_TRUE(loaded == PreferencesLoadStatus::Loaded || (loaded == PreferencesLoadStatus::Fresh && acknowledged == 0))
             << "round " << round;
         const int counter = p.GetInt("counter");
-        ASSERT_GE(counter, acknowledged + writes) << "round " << round;
+        ASSERT_GE(counter, acknowledged + w.acknowledged) << "round " << round;
         // The 50 keys always reach the file together with the counter.
         for (int k = 0; k < 50; ++k) ASSERT_EQ(p.GetInt("key" + std::to_string(k)), counter) << "round " << round;
         acknowledged = counter;

@@ -1,16 +1,12 @@
 // A process killed at any moment while it saves never leaves an asset file that fails to
 // load: each file is the complete old one or the complete new one.
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <random>
 
 #include "ShellFixture.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PersistableSO.h"
 #include "shell/PlayerDataSO.h"
+#include "tests/support/KillWhileWriting.h"
 
 using namespace easel;
 using namespace easel::game;
@@ -33,41 +29,27 @@ TEST_F(CrashSaveTest, KilledWhileSavingLeavesLoadableFiles) {
     std::mt19937 rng(20240917);
     int previousCoins = 0;
     for (int round = 0; round < kRounds; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
+        // Let a random number of saves complete, then kill at a random point of the next ones.
+        const int saves = std::uniform_int_distribution<int>(1, 12)(rng);
+        const auto spins = static_cast<std::uint64_t>(std::uniform_int_distribution<int>(0, 400000)(rng));
+        const easel::test::KilledWriter w = easel::test::KillWhileWriting(saves, spins, [&](const std::function<void()>& ack) {
             PlayerDataSO player;
             LevelUpFeaturesDataSO economy;
             auto* p = engine->activeScene().CreateObject("Saver")->AddComponent<PersistableSO>();
             p->persisterName = "Crash";
             p->objectsToPersist.emplace_back(&player);
             p->objectsToPersist.emplace_back(&economy);
-            // Counts on from the last round so that every save writes new values.
-            for (int n = previousCoins + 1;; ++n) {
+            // Counts on from the last round so that every save writes new values; bounded so
+            // that a child can never run on for long.
+            for (int n = previousCoins + 1; n < previousCoins + 100000; ++n) {
                 Fill(n, player, economy);
                 p->SaveData();
                 capture->Clear();
-                if (write(fds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(1);
+                ack();
             }
-        }
-        close(fds[1]);
-        // Let a random number of saves complete, then kill at a random point of the next ones.
-        const int saves = std::uniform_int_distribution<int>(1, 12)(rng);
-        int last = 0;
-        for (int i = 0; i < saves; ++i) ASSERT_EQ(read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
-        const int spin = std::uniform_int_distribution<int>(0, 400000)(rng);
-        for (int s = 0; s < spin; ++s) std::atomic_signal_fence(std::memory_order_seq_cst);
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round;
-        // Saves the child finished after the ones we counted.
-        int more = 0;
-        while (read(fds[0], &more, sizeof more) == static_cast<ssize_t>(sizeof more)) last = more;
-        close(fds[0]);
+        });
+        EXPECT_TRUE(w.diedBySignal) << "round " << round;
+        const int last = previousCoins + w.acknowledged;  // the newest save reported complete
 
         PlayerDataSO player;
         LevelUpFeaturesDataSO economy;
