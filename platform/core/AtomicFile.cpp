@@ -11,11 +11,16 @@ namespace {
 // Splits "a/b/c.json" into the folder "a/b" and the name "c.json"; a bare name lives in ".".
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
     const auto slash = path.find_last_of('/');
+    // Characters rather than string literals: GCC 12 warns falsely (-Wrestrict) on assigning
+    // a literal to a string here in optimised builds.
     if (slash == std::string::npos) {
-        folder = ".";
+        folder.assign(1, '.');
         name = path;
+    } else if (slash == 0) {
+        folder.assign(1, '/');
+        name = path.substr(1);
     } else {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
+        folder = path.substr(0, slash);
         name = path.substr(slash + 1);
     }
 }

@@ -329,6 +329,7 @@ bool Engine::LoadSceneNow(int buildIndex, std::string* error) {
         std::optional<Scene::ActivationBatch> batch(std::in_place, *next);
         ok = builder_(buildIndex, *next, why);
         if (!ok) {
+            for (GameObject* g : next->batchRoots_) g->inActivationBatch_ = false;
             next->batchRoots_.clear();  // refused: nothing of it wakes
         } else {
             UnloadScene(*active_);

@@ -21,7 +21,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     if (scene_ && !scene_->activationDeferred()) DeliverEnableStates();
-    else if (scene_) scene_->batchRoots_.push_back(this);
+    else if (scene_) scene_->TouchInBatch(this);
     return raw;
 }
 
@@ -51,50 +51,47 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     }
     if (!changed) return;
     if (scene_ && scene_->activationDeferred()) {
-        scene_->batchRoots_.push_back(this);
+        scene_->TouchInBatch(this);
         return;
     }
     DeliverEnableStates();
 }
 
 void GameObject::DeliverEnableStates() {
-    // Pre-order walk over a snapshot of the subtree: callbacks may create, hide or
-    // re-parent objects, so each step re-checks the object's current state.
-    std::vector<Ref<GameObject>> order;
-    std::vector<GameObject*> stack{this};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        order.emplace_back(g);
-        const auto& ch = g->transform_->children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
-    }
-    for (auto& ref : order) {
-        GameObject* g = ref.get();
-        if (!g || g->destroyPending_) continue;
-        Engine* engine = g->scene_ ? &g->scene_->engine() : nullptr;
-        // Index loop: a callback may add components to this object.
-        for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            if (c->destroyed_) continue;
-            if (g->activeInHierarchy_) {
-                if (!c->awoken_) {
-                    c->awoken_ = true;
-                    if (auto* b = dynamic_cast<Behaviour*>(c); b && engine) engine->RegisterBehaviour(b);
-                    c->Awake();
-                    if (!g->activeInHierarchy_) break;  // Awake hid the object
-                }
-                if (c->enabled_ && !c->enabledCalled_) {
-                    c->enabledCalled_ = true;
-                    c->OnEnable();
-                    if (auto* b = dynamic_cast<Behaviour*>(c); b && engine && !b->started_) engine->QueueStart(b);
-                }
-            } else if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-                if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllRoutines();
+    // Pre-order over the live tree: callbacks may create, hide or re-parent objects, so each
+    // step re-reads the current state, and children are walked by index. Recursion instead of
+    // a work list keeps the copy of a small template free of allocations.
+    if (destroyPending_) return;
+    Engine* engine = scene_ ? &scene_->engine() : nullptr;
+    Ref<GameObject> self(this);
+    // Index loop: a callback may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyed_) continue;
+        if (activeInHierarchy_) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                if (auto* b = dynamic_cast<Behaviour*>(c); b && engine) engine->RegisterBehaviour(b);
+                c->Awake();
+                if (!self) return;
+                if (!activeInHierarchy_) break;  // Awake hid the object
             }
+            if (c->enabled_ && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                c->OnEnable();
+                if (!self) return;
+                if (auto* b = dynamic_cast<Behaviour*>(c); b && engine && !b->started_) engine->QueueStart(b);
+            }
+        } else if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+            if (!self) return;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllRoutines();
         }
+    }
+    for (std::size_t i = 0; i < transform_->children().size(); ++i) {
+        transform_->children()[i]->gameObject().DeliverEnableStates();
+        if (!self) return;
     }
 }
 
@@ -121,7 +118,7 @@ void Component::SetEnabled(bool on) {
     enabled_ = on;
     if (!gameObject_ || destroyed_ || !awoken_) return;
     if (gameObject_->scene_ && gameObject_->scene_->activationDeferred()) {
-        gameObject_->scene_->batchRoots_.push_back(gameObject_);
+        gameObject_->scene_->TouchInBatch(gameObject_);
         return;
     }
     if (!gameObject_->activeInHierarchy()) return;

@@ -86,6 +86,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool inActivationBatch_ = false;  // listed in its scene's open activation batch
     std::size_t sceneIndex_ = 0;  // slot in the scene's owning list
 };
 

@@ -1,7 +1,6 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/core/Engine.h"
 
@@ -28,7 +27,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     t->gameObject_ = raw;
     raw->components_.push_back(std::move(t));
     AdoptOwned(std::move(g));
-    if (batchDepth_ > 0) batchRoots_.push_back(raw);
+    if (batchDepth_ > 0) TouchInBatch(raw);
     if (parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);
@@ -123,21 +122,28 @@ bool Scene::activeFor(const Component& c) {
 
 Scene::ActivationBatch::ActivationBatch(Scene& s) : scene_(s) { ++scene_.batchDepth_; }
 
+void Scene::TouchInBatch(GameObject* g) {
+    if (g->inActivationBatch_) return;
+    g->inActivationBatch_ = true;
+    batchRoots_.push_back(g);
+}
+
 Scene::ActivationBatch::~ActivationBatch() {
     if (--scene_.batchDepth_ > 0) return;
     // Deliver for everything created or changed during the batch, in the order it was
-    // touched (loaders create in scene order), each subtree once.
+    // touched (loaders create in scene order), each subtree once: an object whose ancestor
+    // was touched too is covered by that ancestor's delivery. Marks on the objects rather
+    // than sets keep a copy of a small template (the pools make thousands) free of hashing.
     std::vector<GameObject*> touched;
     touched.swap(scene_.batchRoots_);
-    std::unordered_set<const GameObject*> set(touched.begin(), touched.end());
-    std::unordered_set<const GameObject*> added;
     std::vector<Ref<GameObject>> tops;
     for (GameObject* g : touched) {
         bool covered = false;
         for (const Transform* p = g->transform().parent(); p && !covered; p = p->parent())
-            covered = set.count(&p->gameObject()) > 0;
-        if (!covered && added.insert(g).second) tops.emplace_back(g);
+            covered = p->gameObject().inActivationBatch_;
+        if (!covered) tops.emplace_back(g);
     }
+    for (GameObject* g : touched) g->inActivationBatch_ = false;
     for (auto& t : tops)
         if (t) t->DeliverEnableStates();
 }

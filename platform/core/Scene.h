@@ -87,6 +87,8 @@ private:
     // Moves ownership of a root object (with its subtree) to another scene.
     void MoveRootTo(GameObject* g, Scene& other);
     std::unique_ptr<GameObject> ReleaseOwned(GameObject* g);
+    // Remembers an object created or changed during a batch (each once).
+    void TouchInBatch(GameObject* g);
     void AdoptOwned(std::unique_ptr<GameObject> g);
 
     Engine* engine_;
