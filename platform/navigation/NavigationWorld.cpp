@@ -144,7 +144,7 @@ NavMeshGeometry NavigationWorld::CollectGeometry() const {
     return geom;
 }
 
-bool NavigationWorld::Bake(std::string* error) {
+void NavigationWorld::LeaveMesh() {
     // The crowd walks the old mesh: take everyone off it first.
     for (NavMeshAgent* a : agents_) {
         a->slot_ = -1;
@@ -155,6 +155,10 @@ bool NavigationWorld::Bake(std::string* error) {
         o->carved_ = 0;
     }
     crowd_.reset();
+}
+
+bool NavigationWorld::Bake(std::string* error) {
+    LeaveMesh();
     std::string why;
     const bool ok = mesh_.Build(CollectGeometry(), settings_, &why);
     if (!ok) {
@@ -167,7 +171,16 @@ bool NavigationWorld::Bake(std::string* error) {
     return true;
 }
 
-void NavigationWorld::OnSceneLoaded(Scene&) { Bake(); }
+void NavigationWorld::OnSceneLoaded(Scene&) {
+    // A scene with nothing marked for navigation (the boot scene) simply has no mesh; only a
+    // scene that marks floor or obstacles and still fails to bake is worth a warning.
+    if (CollectGeometry().empty()) {
+        LeaveMesh();
+        mesh_.Clear();
+        return;
+    }
+    Bake();
+}
 
 bool NavigationWorld::SamplePosition(const Vec3& p, float maxDistance, Vec3& out) const {
     const float d = std::max(0.0f, maxDistance);

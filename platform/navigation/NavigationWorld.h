@@ -65,6 +65,7 @@ public:
     void ResetPath(NavMeshAgent& a);
 
 private:
+    void LeaveMesh();  // every agent and obstacle off the current mesh, the crowd gone
     void RegisterExisting(Scene& scene);
     void PlaceAgent(NavMeshAgent& a);
     void UpdateObstacle(NavMeshObstacle& o);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "tests/navigation/NavigationFixture.h"
@@ -147,8 +148,13 @@ TEST_F(NavigationSceneTest, MarkersWithCollidersAndHiddenMarkers) {
 }
 
 TEST_F(NavigationSceneTest, EachLoadedLevelIsBakedAndAgentsWalkIt) {
-    // Level 0 has a wall across the middle with a gap at z > 3; level 1 has none.
-    engine.SetBuildList(2, [](int index, Scene& s, std::string&) {
+    // Level 0 has a wall across the middle with a gap at z > 3; level 1 has none; scene 2 (a
+    // boot scene) marks nothing for navigation.
+    engine.SetBuildList(3, [](int index, Scene& s, std::string&) {
+        if (index == 2) {
+            s.CreateObject("logo");
+            return true;
+        }
         GameObject* f = s.CreateObject("floor");
         auto* floor = f->AddComponent<NavMeshFloor>();
         floor->center = {0, -0.05f, 0};
@@ -182,6 +188,12 @@ TEST_F(NavigationSceneTest, EachLoadedLevelIsBakedAndAgentsWalkIt) {
     }
     EXPECT_GT(lengths[0], 14.0f) << "around the wall through the gap";
     EXPECT_LT(lengths[1], 12.2f);
+
+    LogCapture log;
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow(2, &error)) << error;
+    EXPECT_FALSE(nav->hasMesh()) << "the last level's mesh goes with it";
+    EXPECT_TRUE(log.lines().empty()) << "a scene that marks nothing for navigation is no fault";
 }
 
 }  // namespace
