@@ -5,6 +5,7 @@
 #include "platform/core/HeadlessRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunOptions.h"
+#include "frontend/SampleScene.h"
 #include "frontend/WindowRunner.h"
 #include "player/AreaBuyingBot.h"
 #include "shell/DebugLevelWin.h"
@@ -30,7 +31,19 @@ int main(int argc, char** argv) {
     ro.dataDir = opt.dataDir;
     ro.seed = opt.seed;
     std::string error;
-    if (!runtime.Open(ro, error) || !runtime.LoadScene(opt.scene.value_or(0), error)) {
+    bool started = runtime.Open(ro, error);
+    if (started) {
+        if (opt.sampleScene)
+            started = runtime.engine().ReplaceScene(-1, [](Scene& s, std::string&) {
+                BuildSampleScene(s);
+                return true;
+            }, &error);
+        else if (!opt.sceneFile.empty())
+            started = runtime.LoadSceneFile(opt.sceneFile, error);
+        else
+            started = runtime.LoadScene(opt.scene.value_or(0), error);
+    }
+    if (!started) {
         std::fprintf(stderr, "easel: %s\n", error.c_str());
         return 1;
     }

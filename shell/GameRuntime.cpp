@@ -61,4 +61,9 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
 
 bool GameRuntime::LoadScene(int buildIndex, std::string& error) { return engine_->LoadSceneNow(buildIndex, &error); }
 
+bool GameRuntime::LoadSceneFile(const std::string& relativePath, std::string& error) {
+    return engine_->ReplaceScene(
+        -1, [&](Scene& into, std::string& why) { return content_->BuildSceneFile(relativePath, into, why); }, &error);
+}
+
 }  // namespace easel::game

@@ -32,6 +32,8 @@ public:
     bool Open(const RuntimeOptions& options, std::string& error);
     // Loads a scene of the build list now (0 is the boot scene).
     bool LoadScene(int buildIndex, std::string& error);
+    // Plays a scene file of the content folder that need not be in the build list.
+    bool LoadSceneFile(const std::string& relativePath, std::string& error);
 
     Engine& engine() { return *engine_; }
     ContentFolder& content() { return *content_; }

@@ -1,7 +1,6 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Log.h"
@@ -309,25 +308,30 @@ void Engine::UnloadScene(Scene& s) {
 }
 
 bool Engine::LoadSceneNow(int buildIndex, std::string* error) {
+    if (!builder_) {
+        if (error) *error = "no build list";
+        return false;
+    }
+    if (buildIndex < 0 || buildIndex >= sceneCount_) {
+        if (error)
+            *error = "build index " + std::to_string(buildIndex) + " is outside the build list (0.." +
+                     std::to_string(sceneCount_ - 1) + ")";
+        return false;
+    }
+    return ReplaceScene(buildIndex, [&](Scene& s, std::string& why) { return builder_(buildIndex, s, why); }, error);
+}
+
+bool Engine::ReplaceScene(int buildIndex, const std::function<bool(Scene&, std::string&)>& build, std::string* error) {
     Engine* saved = g_current;
     g_current = this;
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        g_current = saved;
-        return false;
-    };
-    if (!builder_) return fail("no build list");
-    if (buildIndex < 0 || buildIndex >= sceneCount_)
-        return fail("build index " + std::to_string(buildIndex) + " is outside the build list (0.." +
-                    std::to_string(sceneCount_ - 1) + ")");
     auto next = std::make_unique<Scene>(*this, "", buildIndex);
     std::string why;
     bool ok;
     {
         // The new scene's objects wake only after the old scene is gone, so that what the old
         // scene writes as it unloads is there for the new one to read.
-        std::optional<Scene::ActivationBatch> batch(std::in_place, *next);
-        ok = builder_(buildIndex, *next, why);
+        Scene::ActivationBatch batch(*next);
+        ok = build(*next, why);
         if (!ok) {
             for (GameObject* g : next->batchRoots_) g->inActivationBatch_ = false;
             next->batchRoots_.clear();  // refused: nothing of it wakes
@@ -337,13 +341,12 @@ bool Engine::LoadSceneNow(int buildIndex, std::string* error) {
             active_ = std::move(next);
         }
     }
-    if (!ok) {
-        next.reset();
-        return fail(why.empty() ? "refused by the loader" : why);
-    }
-    for (auto& sys : systems_) sys.system->OnSceneLoaded(*active_);
+    if (ok)
+        for (auto& sys : systems_) sys.system->OnSceneLoaded(*active_);
+    else if (error)
+        *error = why.empty() ? "refused by the loader" : why;
     g_current = saved;
-    return true;
+    return ok;
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {

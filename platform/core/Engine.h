@@ -93,6 +93,11 @@ public:
     void LoadScene(int buildIndex);
     // Loads now (outside of a frame, e.g. at start-up). Returns false when refused.
     bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+    // Makes a scene that `build` fills (a scene file outside the build list, a scene made in
+    // code) the active one, exactly as a load does: the old scene goes once `build` has
+    // succeeded, and only then does the new one wake. Refused: the current scene stays.
+    bool ReplaceScene(int buildIndex, const std::function<bool(Scene&, std::string&)>& build,
+                      std::string* error = nullptr);
 
     // Application events, broadcast to every behaviour on an active object.
     void BroadcastPause(bool paused);

@@ -61,6 +61,11 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             int n = 0;
             if (!need("INDEX") || !ParseNumber(value, n) || n < 0) return fail("--scene needs a build index, 0 or more");
             r.options.scene = n;
+        } else if (arg == "--scene-file") {
+            if (!need("FILE") || value.empty()) return fail("--scene-file needs a scene file of the content folder");
+            r.options.sceneFile = value;
+        } else if (arg == "--sample") {
+            r.options.sampleScene = true;
         } else if (arg == "--seed") {
             std::uint64_t n = 0;
             if (!need("N") || !ParseNumber(value, n)) return fail("--seed needs a whole number");
@@ -90,6 +95,8 @@ std::string RunOptionsHelp() {
            "  --frames N          stop after N frames\n"
            "  --seconds S         stop after S seconds of game time\n"
            "  --scene INDEX       start in the scene with this build index instead of the boot scene\n"
+           "  --scene-file FILE   play this scene file of the content folder (e.g. scenes/sample.json)\n"
+           "  --sample            show the front end's sample scene (lit shapes, texts, a button)\n"
            "  --seed N            seed the game's randomness\n"
            "  --content DIR       the content folder (scenes, templates, data assets)\n"
            "  --data-dir DIR      the folder for saves, preferences, logs and analytics\n"

@@ -13,6 +13,8 @@ struct RunOptions {
     std::optional<std::int64_t> frames;  // stop after this many frames
     std::optional<double> seconds;       // stop after this much game time
     std::optional<int> scene;            // build index to start in (skips the boot choice)
+    std::string sceneFile;               // a scene file of the content folder to play instead
+    bool sampleScene = false;            // the front end's sample scene, made in code
     std::optional<std::uint64_t> seed;
     std::string contentDir;              // empty: the content folder found next to the program
     std::string dataDir;                 // empty: the default per-user data folder

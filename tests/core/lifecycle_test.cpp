@@ -220,5 +220,32 @@ TEST_F(LifecycleTest, ObjectsKeptAcrossLoadsSurviveAndOthersGo) {
     EXPECT_FALSE(engine.LoadSceneNow(7, &error));
 }
 
+TEST_F(LifecycleTest, ReplacedSceneGoesBeforeTheNewOneWakes) {
+    Make("old");
+    journal.Take();
+    std::string error;
+    // The new scene is built first, but its objects wake only after the old scene's last calls,
+    // so what the old scene writes as it goes is there for the new one to read.
+    ASSERT_TRUE(engine.ReplaceScene(-1, [&](Scene& s, std::string&) {
+        auto* r = s.CreateObject("new")->AddComponent<Recorder>();
+        r->journal = &journal;
+        r->id = "new";
+        return true;
+    }, &error)) << error;
+    EXPECT_EQ(journal.Take(), (Lines{"old.OnDisable", "old.OnDestroy", "new.Awake", "new.OnEnable"}));
+
+    // A refused build wakes nothing and keeps the scene.
+    EXPECT_FALSE(engine.ReplaceScene(-1, [&](Scene& s, std::string& why) {
+        auto* r = s.CreateObject("half")->AddComponent<Recorder>();
+        r->journal = &journal;
+        r->id = "half";
+        why = "bad file";
+        return false;
+    }, &error));
+    EXPECT_EQ(error, "bad file");
+    EXPECT_TRUE(journal.Take().empty());
+    EXPECT_NE(engine.activeScene().Find("new"), nullptr);
+}
+
 }  // namespace
 }  // namespace easel::test

@@ -13,7 +13,7 @@ ParseResult Parse(std::vector<const char*> args) {
 }
 
 TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
-    const auto r = Parse({"--headless", "--frames", "120", "--seconds=2.5", "--scene", "3", "--seed=42", "--content",
+    const auto r = Parse({"--headless", "--sample", "--scene-file=scenes/sample.json", "--frames", "120", "--seconds=2.5", "--scene", "3", "--seed=42", "--content",
                           "c", "--data-dir=d", "--screenshot", "s.png"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.headless);
@@ -24,12 +24,14 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(r.options.contentDir, "c");
     EXPECT_EQ(r.options.dataDir, "d");
     EXPECT_EQ(r.options.screenshot, "s.png");
+    EXPECT_TRUE(r.options.sampleScene);
+    EXPECT_EQ(r.options.sceneFile, "scenes/sample.json");
 }
 
 TEST(RunOptionsTest, RefusesBadValuesWithAMessageNamingTheFlag) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--seconds", "nan"}, {"--scene", "-2"},
-        {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bot", "dance"}, {"--bogus"},
+        {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bot", "dance"}, {"--scene-file"}, {"--bogus"},
     };
     for (const auto& args : bad) {
         const auto r = Parse(args);
