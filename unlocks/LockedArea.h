@@ -38,11 +38,19 @@ struct PayDownRules {
     // The particulars of each kind of owner.
     // A plain area pays while the player walks too, keeps its visit when left, and unlocks
     // again at every step once paid (its look is simply set again).
-    static constexpr PayDownRules PlainArea() { return {false, false, false, false, false, true, false}; }
+    static constexpr PayDownRules PlainArea() {
+        return {.onlyWhileStill = false,
+                .testsUnlockedFlag = false,
+                .exitResetsVisit = false,
+                .exitRequestsInterstitial = false,
+                .singleStepWritesPrice = false,
+                .singleStepRestartsClip = true,
+                .unlockStopsClip = false};
+    }
     static constexpr PayDownRules ShelfGroup() { return {}; }
     static constexpr PayDownRules ArtistArea() { return {}; }
     // A draw area keeps its visit when left: a return goes straight to bulk steps.
-    static constexpr PayDownRules DrawArea() { return {true, true, false, true, true, false, true}; }
+    static constexpr PayDownRules DrawArea() { return {.exitResetsVisit = false}; }
     static constexpr PayDownRules Gate() { return {}; }
 };
 
@@ -90,8 +98,8 @@ protected:
     void WritePriceText();
     void RestartClip();
     void StopClip();
-    // Asks the advertising manager for an interstitial advert; it does nothing until the
-    // advertising manager exists in the game.
+    // Asks the advertising manager for an interstitial advert; the manager decides whether
+    // one is due.
     void RequestInterstitial();
 
 private:
