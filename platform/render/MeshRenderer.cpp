@@ -18,6 +18,15 @@ const Material& MeshRenderer::MaterialFor(int submesh) const {
 }
 
 static TypeRegistrar reg([] {
+    // Content files name primitives ("mesh": "Box") rather than numbering them.
+    DeclareEnum<PrimitiveMesh>("PrimitiveMesh", {{PrimitiveMesh::Box, "Box"},
+                                                 {PrimitiveMesh::RoundedBox, "RoundedBox"},
+                                                 {PrimitiveMesh::Cylinder, "Cylinder"},
+                                                 {PrimitiveMesh::Sphere, "Sphere"},
+                                                 {PrimitiveMesh::Capsule, "Capsule"},
+                                                 {PrimitiveMesh::Plane, "Plane"},
+                                                 {PrimitiveMesh::Quad, "Quad"},
+                                                 {PrimitiveMesh::Cone, "Cone"}});
     RegisterStruct<Material>("Material");
     Fields<Material>()
         .Field("color", &Material::color)

@@ -236,6 +236,13 @@ int ParticleEffect::liveParticleCount() const {
 }
 
 static TypeRegistrar reg([] {
+    DeclareEnum<ParticleKind>("ParticleKind", {{ParticleKind::Confetti, "Confetti"},
+                                               {ParticleKind::Sparkle, "Sparkle"},
+                                               {ParticleKind::Mist, "Mist"},
+                                               {ParticleKind::SpeedLines, "SpeedLines"},
+                                               {ParticleKind::SleepMarks, "SleepMarks"},
+                                               {ParticleKind::Burst, "Burst"},
+                                               {ParticleKind::Ring, "Ring"}});
     TypeRegistry::Register<ParticleEffect>("ParticleEffect");
     Fields<ParticleEffect>()
         .Field("kind", &ParticleEffect::kind)

@@ -5,6 +5,10 @@
 
 namespace easel {
 static TypeRegistrar reg([] {
+    DeclareEnum<FillMethod>("FillMethod", {{FillMethod::None, "None"},
+                                           {FillMethod::Horizontal, "Horizontal"},
+                                           {FillMethod::Vertical, "Vertical"},
+                                           {FillMethod::Radial, "Radial"}});
     TypeRegistry::Register<UIImage>("UIImage");
     Fields<UIImage>()
         .Field("color", &UIImage::color)

@@ -5,6 +5,15 @@
 
 namespace easel {
 static TypeRegistrar reg([] {
+    DeclareEnum<TextAlignment>("TextAlignment", {{TextAlignment::UpperLeft, "UpperLeft"},
+                                                 {TextAlignment::UpperCenter, "UpperCenter"},
+                                                 {TextAlignment::UpperRight, "UpperRight"},
+                                                 {TextAlignment::MiddleLeft, "MiddleLeft"},
+                                                 {TextAlignment::MiddleCenter, "MiddleCenter"},
+                                                 {TextAlignment::MiddleRight, "MiddleRight"},
+                                                 {TextAlignment::LowerLeft, "LowerLeft"},
+                                                 {TextAlignment::LowerCenter, "LowerCenter"},
+                                                 {TextAlignment::LowerRight, "LowerRight"}});
     TypeRegistry::Register<UIText>("UIText");
     Fields<UIText>()
         .Field("text", &UIText::text)
