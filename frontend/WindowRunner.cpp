@@ -11,6 +11,7 @@
 #include "frontend/Gl.h"
 #include "frontend/GlWindow.h"
 #include "frontend/Renderer.h"
+#include "frontend/ScreenSleep.h"
 #include "frontend/TestAdvertOverlay.h"
 #include "frontend/VirtualDisplay.h"
 #include "platform/core/Engine.h"
@@ -154,8 +155,10 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     std::int64_t frames = 0;
     double gameSeconds = 0;
     int result = 0;
+    ScreenSleep screenSleep;
     while (!glfwWindowShouldClose(w) && !engine.quitRequested()) {
         glfwPollEvents();
+        screenSleep.Tick(engine.settings().screenNeverSleeps, glfwGetTime());
         int fw = 0, fh = 0;
         window.FramebufferSize(fw, fh);
         if (fw > 0 && fh > 0) engine.input().screenSize = {static_cast<float>(fw), static_cast<float>(fh)};
