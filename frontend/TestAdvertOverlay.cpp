@@ -24,15 +24,46 @@ ScreenRect TestAdvertOverlay::CloseButtonRect(Vec2 screen) {
     return {max - Vec2(s), max};
 }
 
+ScreenRect TestAdvertOverlay::BannerRect(bool atTop, Vec2 screen) {
+    const float h = screen.y * 0.07f;
+    return atTop ? ScreenRect{{0, screen.y - h}, screen} : ScreenRect{{0, 0}, {screen.x, h}};
+}
+
+namespace {
+bool BannerAtTop(const LocalAdvertisingClient& c, const std::string& id) {
+    const auto placement = c.BannerPlacement(id);
+    return placement && placement->first == BannerPosition::TopCenter;
+}
+}  // namespace
+
 bool TestAdvertOverlay::HandlePress(Vec2 pixel, Vec2 screen) {
-    if (!blocking()) return false;
-    if (CloseButtonRect(screen).Contains(pixel)) client()->Close();
-    else client()->Click();
-    return true;
+    LocalAdvertisingClient* c = client();
+    if (!c) return false;
+    if (c->IsShowing()) {
+        if (CloseButtonRect(screen).Contains(pixel)) c->Close();
+        else c->Click();
+        return true;
+    }
+    for (const std::string& id : c->VisibleBanners())
+        if (BannerRect(BannerAtTop(*c, id), screen).Contains(pixel)) {
+            c->ClickBanner(id);
+            return true;
+        }
+    return false;
 }
 
 void TestAdvertOverlay::Paint(UiPainter& p, Vec2 screen) const {
     const LocalAdvertisingClient* c0 = client();
+    if (c0) {
+        for (const std::string& id : c0->VisibleBanners()) {
+            const ScreenRect r = BannerRect(BannerAtTop(*c0, id), screen);
+            const Color bg = c0->BannerPlacement(id)->second;
+            p.Rect(r.min, r.max, bg);
+            const float lum = 0.3f * bg.r + 0.59f * bg.g + 0.11f * bg.b;
+            const Color ink = lum > 0.5f ? Color{0.1f, 0.1f, 0.15f, 1} : Color{1, 1, 1, 1};
+            p.Text("Test banner", r.min, r.max, r.size().y * 0.45f, ink);
+        }
+    }
     if (c0 && c0->IsShowing()) {
         const AdInfo& info = *c0->showing();
         const bool rewarded = info.format == AdFormat::Rewarded;

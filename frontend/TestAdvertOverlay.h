@@ -4,7 +4,8 @@
 // says it pays out when closed). While the panel is up
 // it takes every press: the close button closes the advert (LocalAdvertisingClient::Close,
 // which pays a rewarded one), a press elsewhere on it counts as a tap on the advert.
-// Banners are not drawn yet.
+// A visible banner is a strip across the top or bottom of the screen on its background
+// colour; a press on it is a tap on the banner and does not reach the game.
 #include "platform/core/MathTypes.h"
 #include "platform/ui/UIRect.h"
 
@@ -26,6 +27,8 @@ public:
     void Paint(UiPainter& painter, Vec2 screen) const;
 
     static ScreenRect CloseButtonRect(Vec2 screen);
+    // The strip a banner takes: the full width, 7 % of the height, at the top or bottom.
+    static ScreenRect BannerRect(bool atTop, Vec2 screen);
 
 private:
     LocalAdvertisingClient* fixed_;

@@ -138,6 +138,13 @@ bool LocalAdvertisingClient::IsBannerVisible(const std::string& adUnitId) const 
     return u && u->created && u->shown && u->state == UnitState::Ready;
 }
 
+std::vector<std::string> LocalAdvertisingClient::VisibleBanners() const {
+    std::vector<std::string> out;
+    for (const auto& [key, unit] : units_)
+        if (key.first == static_cast<int>(AdFormat::Banner) && IsBannerVisible(key.second)) out.push_back(key.second);
+    return out;
+}
+
 std::optional<std::pair<BannerPosition, Color>> LocalAdvertisingClient::BannerPlacement(
     const std::string& adUnitId) const {
     const Unit* u = Find(AdFormat::Banner, adUnitId);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "platform/core/AdvertisingClient.h"
@@ -83,6 +84,8 @@ public:
     bool ClickBanner(const std::string& adUnitId);
 
     bool IsBannerVisible(const std::string& adUnitId) const;
+    // The unit ids of every banner on screen now, for the front end to draw.
+    std::vector<std::string> VisibleBanners() const;
     // Where and on what background a created banner is drawn; none if not created.
     std::optional<std::pair<BannerPosition, Color>> BannerPlacement(const std::string& adUnitId) const;
 
