@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         wo.frames = limits.frames;
         wo.seconds = limits.seconds;
         wo.screenshot = opt.screenshot;
+        wo.debugLines = opt.debugLines;
         const int rc = RunWindowed(engine, wo);
         std::printf("easel: ran %lld frames, %.2f s of game time in the window\n",
                     static_cast<long long>(engine.time().frameCount), engine.time().time);

@@ -48,6 +48,8 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             r.options.headless = true;
         } else if (arg == "--win-level") {
             r.options.winLevel = true;
+        } else if (arg == "--debug-lines") {
+            r.options.debugLines = true;
         } else if (arg == "--frames") {
             std::int64_t n = 0;
             if (!need("N") || !ParseNumber(value, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
@@ -102,6 +104,7 @@ std::string RunOptionsHelp() {
            "  --data-dir DIR      the folder for saves, preferences, logs and analytics\n"
            "  --screenshot FILE   save the last frame as a PNG and quit (with --frames)\n"
            "  --win-level         debug: win each level as soon as it is played\n"
+           "  --debug-lines       debug: draw colliders, the navigation mesh and agents' paths\n"
            "  --bot buy-areas     a scripted player walks onto each plain area and buys it, then quits\n"
            "  --help              show this text\n";
 }
