@@ -68,6 +68,12 @@ TEST_F(ContentPlayTest, BootWinContinueAndResume) {
     StepSeconds(2);
     EXPECT_EQ(UIManager::instance->levelState, LevelState::Playing) << "the timer panel's animation";
     content->GetAsset<PlayerDataSO>("PlayerData")->playerCoin = 1234;
+    for (const char* walk : {"w", "a", "s", "d"}) {  // the desktop's walking keys win nothing
+        engine->input().FeedKey(walk, true);
+        Step();
+        engine->input().FeedKey(walk, false);
+    }
+    EXPECT_EQ(UIManager::instance->levelState, LevelState::Playing);
     engine->input().FeedKey(DebugLevelWin::kKey, true);
     Step();
     engine->input().FeedKey(DebugLevelWin::kKey, false);
