@@ -20,7 +20,9 @@ class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base_ = std::string(EASEL_BINARY_DIR) + "/test-content/" + info->test_suite_name() + "." + info->name();
+        std::string caseName = info->test_suite_name();
+        caseName.append(".").append(info->name());
+        base_ = (std::filesystem::path(EASEL_BINARY_DIR) / "test-content" / caseName).string();
         std::filesystem::remove_all(base_);
         AwakeLog().clear();
         Reset("main");
