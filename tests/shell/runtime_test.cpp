@@ -1,0 +1,83 @@
+// The game as the executable starts it (GameRuntime: every system, the data folder, the
+// services and the content's build list), played by the scripted player: boot, level 1,
+// every plain area bought, and the purchases still there at the next start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/DataFolder.h"
+#include "platform/core/HeadlessRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/ServiceClientsSystem.h"
+#include "platform/core/Services.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/InterfaceInput.h"
+#include "player/AreaBuyingBot.h"
+#include "shell/GameRuntime.h"
+
+namespace easel::game::test {
+namespace {
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        char tmpl[] = "/tmp/easel-runtime-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        runtime_.reset();
+        Services::Reset();
+        DataFolder::SetOverride("");
+        std::filesystem::remove_all(folder_);
+    }
+    // Starts the game as `easel --data-dir <folder>` does and plays until level 1 runs.
+    GameRuntime& Start() {
+        runtime_.reset();
+        runtime_ = std::make_unique<GameRuntime>();
+        RuntimeOptions options;
+        options.dataDir = folder_;
+        options.seed = 7;
+        std::string error;
+        EXPECT_TRUE(runtime_->Open(options, error)) << error;
+        EXPECT_TRUE(runtime_->LoadScene(0, error)) << error;
+        Engine& e = runtime_->engine();
+        for (int i = 0; i < 600 && e.activeScene().buildIndex() != 1; ++i) e.Step(1.0f / 60);
+        EXPECT_EQ(e.activeScene().buildIndex(), 1) << "the boot scene hands over to level 1";
+        return *runtime_;
+    }
+    AreaBuyingBot* PlayBot() {
+        auto* bot = CreateGameObject("Bot")->AddComponent<AreaBuyingBot>();
+        RunHeadless(runtime_->engine(), {std::nullopt, 120.0});
+        return bot;
+    }
+    std::string folder_;
+    std::unique_ptr<GameRuntime> runtime_;
+};
+
+TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
+    Engine& engine = Start().engine();
+    EXPECT_NE(engine.GetSystem<PhysicsWorld>(), nullptr);
+    EXPECT_NE(engine.GetSystem<ServiceClientsSystem>(), nullptr);
+    EXPECT_NE(engine.GetSystem<InterfaceInput>(), nullptr);
+    ASSERT_NE(engine.GetSystem<NavigationWorld>(), nullptr);
+    EXPECT_TRUE(engine.GetSystem<NavigationWorld>()->hasMesh()) << "level 1's floor is baked";
+
+    AreaBuyingBot* bot = PlayBot();
+    ASSERT_TRUE(bot->done());
+    EXPECT_FALSE(bot->failed());
+    EXPECT_EQ(bot->bought(), 4);
+    EXPECT_TRUE(std::filesystem::exists(folder_ + "/preferences.json"));
+
+    // The quit wrote the saves: at the next start nothing is left to buy.
+    Start();
+    AreaBuyingBot* again = PlayBot();
+    ASSERT_TRUE(again->done());
+    EXPECT_FALSE(again->failed());
+    EXPECT_EQ(again->bought(), 0);
+}
+
+}  // namespace
+}  // namespace easel::game::test
