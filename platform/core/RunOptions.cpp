@@ -31,15 +31,15 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             const auto eq = arg.find('=');
             if (eq != std::string::npos) {
                 value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
+                arg.resize(eq);
                 hasInline = true;
             }
         }
-        auto need = [&](const char* what) -> bool {
+        // The flag's value: after '=' or as the next argument.
+        auto need = [&]() -> bool {
             if (hasInline) return true;
             if (i + 1 >= argc) return false;
             value = argv[++i];
-            (void)what;
             return true;
         };
         if (arg == "--help" || arg == "-h") {
@@ -52,37 +52,37 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             r.options.debugLines = true;
         } else if (arg == "--frames") {
             std::int64_t n = 0;
-            if (!need("N") || !ParseNumber(value, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
+            if (!need() || !ParseNumber(value, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
             r.options.frames = n;
         } else if (arg == "--seconds") {
             double s = 0;
-            if (!need("S") || !ParseNumber(value, s) || !std::isfinite(s) || s < 0)
+            if (!need() || !ParseNumber(value, s) || !std::isfinite(s) || s < 0)
                 return fail("--seconds needs a number of seconds of game time, 0 or more");
             r.options.seconds = s;
         } else if (arg == "--scene") {
             int n = 0;
-            if (!need("INDEX") || !ParseNumber(value, n) || n < 0) return fail("--scene needs a build index, 0 or more");
+            if (!need() || !ParseNumber(value, n) || n < 0) return fail("--scene needs a build index, 0 or more");
             r.options.scene = n;
         } else if (arg == "--scene-file") {
-            if (!need("FILE") || value.empty()) return fail("--scene-file needs a scene file of the content folder");
+            if (!need() || value.empty()) return fail("--scene-file needs a scene file of the content folder");
             r.options.sceneFile = value;
         } else if (arg == "--sample") {
             r.options.sampleScene = true;
         } else if (arg == "--seed") {
             std::uint64_t n = 0;
-            if (!need("N") || !ParseNumber(value, n)) return fail("--seed needs a whole number");
+            if (!need() || !ParseNumber(value, n)) return fail("--seed needs a whole number");
             r.options.seed = n;
         } else if (arg == "--content") {
-            if (!need("DIR") || value.empty()) return fail("--content needs a folder");
+            if (!need() || value.empty()) return fail("--content needs a folder");
             r.options.contentDir = value;
         } else if (arg == "--data-dir") {
-            if (!need("DIR") || value.empty()) return fail("--data-dir needs a folder");
+            if (!need() || value.empty()) return fail("--data-dir needs a folder");
             r.options.dataDir = value;
         } else if (arg == "--bot") {
-            if (!need("NAME") || value != "buy-areas") return fail("--bot knows one scripted player: buy-areas");
+            if (!need() || value != "buy-areas") return fail("--bot knows one scripted player: buy-areas");
             r.options.bot = value;
         } else if (arg == "--screenshot") {
-            if (!need("FILE") || value.empty()) return fail("--screenshot needs a file name");
+            if (!need() || value.empty()) return fail("--screenshot needs a file name");
             r.options.screenshot = value;
         } else {
             return fail("unknown option '" + arg + "' (see --help)");
