@@ -7,11 +7,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
 #include "player/CameraFollow.h"
+#include "tests/support/TestPaths.h"
 
 namespace easel::test {
 namespace {
 
-const std::string kContent = std::string(EASEL_SOURCE_DIR) + "/content";
+const std::string kContent = easel::test::SourcePath("content");
 
 TEST(SampleContent, EveryFileOfTheContentFolderLoads) {
     Engine engine;

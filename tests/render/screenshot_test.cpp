@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/UIRect.h"
+#include "tests/support/TestPaths.h"
 
 // The Mesa driver keeps a few allocations for the life of the process and is unloaded when
 // the context goes; pinning it (below) lets these lines name it, so that only the driver's
@@ -73,7 +74,7 @@ struct PictureTest : ::testing::Test {
         return At(s.x, s.y);
     }
     void Save(const char* name) const {
-        const std::string path = std::string(EASEL_BINARY_DIR) + "/" + name;
+        const std::string path = BinaryPath(name);
         WritePng(path, kW, kH, pixels);
     }
 };

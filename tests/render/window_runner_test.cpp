@@ -10,6 +10,7 @@
 #include "frontend/WindowRunner.h"
 #include "tests/render/GlDriverPin.h"
 #include "platform/core/Engine.h"
+#include "tests/support/TestPaths.h"
 
 namespace easel::test {
 namespace {
@@ -29,7 +30,7 @@ TEST(WindowRunnerTest, ScreenshotAfterNFramesThenQuitsAsAnApplication) {
     auto* probe = engine.activeScene().CreateObject("probe")->AddComponent<QuitProbe>();
     WindowOptions opt;
     opt.frames = 5;
-    opt.screenshot = std::string(EASEL_BINARY_DIR) + "/window-runner-test.png";
+    opt.screenshot = BinaryPath("window-runner-test.png");
     std::remove(opt.screenshot.c_str());
     ASSERT_EQ(RunWindowed(engine, opt), 0);
     EXPECT_EQ(probe->updates, 5);

@@ -9,6 +9,7 @@
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PlayerDataSO.h"
 #include "shell/UIManager.h"
+#include "tests/support/TestPaths.h"
 
 using namespace easel;
 using namespace easel::game;
@@ -21,7 +22,7 @@ const char* const kScenes[] = {"scenes/boot.json", "scenes/level2.json", "scenes
 class ContentPlayTest : public shelltest::ShellTest {
 protected:
     void Open() {
-        content = std::make_unique<ContentFolder>(*engine, std::string(EASEL_SOURCE_DIR) + "/content");
+        content = std::make_unique<ContentFolder>(*engine, easel::test::SourcePath("content"));
         engine->SetBuildList(6, [this](int index, Scene& into, std::string& error) {
             return content->BuildSceneFile(kScenes[index], into, error);
         });
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(ContentPlayTest, EveryShellSceneLoads) {
-    ContentFolder folder(*engine, std::string(EASEL_SOURCE_DIR) + "/content");
+    ContentFolder folder(*engine, easel::test::SourcePath("content"));
     for (const char* file : kScenes) {
         Scene scratch(*engine, "scratch");
         std::string error;

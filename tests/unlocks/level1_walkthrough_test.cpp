@@ -25,18 +25,19 @@
 #include "shell/AreaDataSO.h"
 #include "shell/PlayerDataSO.h"
 #include "unlocks/Area.h"
+#include "tests/support/TestPaths.h"
 
 namespace easel::game::test {
 namespace {
 
 class Level1 : public ::testing::Test {
 protected:
-    Level1() : content(engine, std::string(EASEL_SOURCE_DIR) + "/content") {
+    Level1() : content(engine, easel::test::SourcePath("content")) {
         Log::SetEchoToStderr(false);
         Services::Reset();
         // A fresh data folder, so that no saved progress of another run takes part.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::string(EASEL_BINARY_DIR) + "/test-data/level1-" + info->name();
+        dataDir = easel::test::BinaryPath(std::string("test-data/level1-").append(info->name()));
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         savedFolder = DataFolder::Current();
