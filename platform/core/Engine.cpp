@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Log.h"
@@ -195,23 +196,21 @@ void Engine::Destroy(Component* component, float delaySeconds) {
 }
 
 void Engine::ProcessDestroyQueue() {
-    // Callbacks may queue more removals; they are handled in this same pass.
-    for (int round = 0; round < 64; ++round) {
-        bool any = false;
+    const auto isDue = [&](const PendingDestroy& p) { return p.at <= time_.time; };
+    // Callbacks may queue more removals; they are handled in this same pass. Removals still
+    // waiting for their delay stay where they are, so a frame with none due does no work.
+    for (int round = 0; round < 64 && std::any_of(destroyQueue_.begin(), destroyQueue_.end(), isDue); ++round) {
         std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& p : destroyQueue_) (p.at <= time_.time ? due : later).push_back(std::move(p));
-        destroyQueue_.swap(later);
+        const auto split = std::stable_partition(destroyQueue_.begin(), destroyQueue_.end(),
+                                                 [&](const PendingDestroy& p) { return !isDue(p); });
+        std::move(split, destroyQueue_.end(), std::back_inserter(due));
+        destroyQueue_.erase(split, destroyQueue_.end());
         for (auto& p : due) {
             Object* o = p.target.get();
             if (!o) continue;
-            any = true;
             if (p.isObject) DestroyNow(static_cast<GameObject*>(o));
             else DestroyComponentNow(static_cast<Component*>(o));
         }
-        if (!any && std::none_of(destroyQueue_.begin(), destroyQueue_.end(),
-                                 [&](const PendingDestroy& p) { return p.at <= time_.time; }))
-            break;
     }
 }
 

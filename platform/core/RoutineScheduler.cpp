@@ -71,7 +71,7 @@ void RoutineScheduler::RunOnce(std::size_t index) {
     ++walking_;
     e->handle.resume();
     --walking_;
-    // `entries_` may have grown during the resume; find the entry again by pointer.
+    // Entries are held by pointer, so `e` stays valid even if the resume started routines.
     e->running = false;
     if (e->finished || e->handle.done()) Finish(*e);
 }

@@ -65,29 +65,30 @@ TEST_F(RoutineTest, WaitsSecondsThenFrames) {
 TEST_F(RoutineTest, StopsWithItsOwner) {
     struct Case {
         const char* name;
-        std::function<void(Engine&, Ticker&)> end;
+        std::function<void(Engine&, Ticker&, RoutineId)> end;
+        bool ownerSurvives;
     };
     const Case cases[] = {
-        {"stopped by id", [](Engine&, Ticker&) {}},
-        {"owner hidden", [](Engine&, Ticker& k) { k.gameObject().SetActive(false); }},
-        {"owner destroyed", [](Engine& e, Ticker& k) { e.Destroy(&k.gameObject()); }},
-        {"stop all", [](Engine&, Ticker& k) { k.StopAllRoutines(); }},
+        {"stopped by id", [](Engine&, Ticker& k, RoutineId id) { k.StopRoutine(id); }, true},
+        {"owner hidden", [](Engine&, Ticker& k, RoutineId) { k.gameObject().SetActive(false); }, true},
+        {"owner destroyed", [](Engine& e, Ticker& k, RoutineId) { e.Destroy(&k.gameObject()); }, false},
+        {"stop all", [](Engine&, Ticker& k, RoutineId) { k.StopAllRoutines(); }, true},
     };
     for (const auto& c : cases) {
         Engine e;
         auto* k = e.activeScene().CreateObject("k")->AddComponent<Ticker>();
+        Ref<Ticker> ref(k);
         const RoutineId id = k->StartRoutine(k->Forever());
         e.Step(0.1f);
         e.Step(0.1f);
         const int before = k->pings;
-        if (std::string(c.name) == "stopped by id") k->StopRoutine(id);
-        else c.end(e, *k);
+        c.end(e, *k, id);
         e.Step(0.1f);
         e.Step(0.1f);
         EXPECT_EQ(e.routines().count(), 0u) << c.name;
-        EXPECT_LE(k ? 0 : 0, 0);
-        if (std::string(c.name) != "owner destroyed") {
-            EXPECT_EQ(k->pings, before) << c.name;
+        ASSERT_EQ(static_cast<bool>(ref), c.ownerSurvives) << c.name;
+        if (c.ownerSurvives) {
+            EXPECT_EQ(k->pings, before) << c.name << ": the routine ran after it was stopped";
             EXPECT_FALSE(k->IsRoutineRunning(id)) << c.name;
         }
     }
