@@ -59,6 +59,25 @@ TEST_F(ContentPlayTest, EveryShellSceneLoads) {
     }
 }
 
+// After the last level, levels are drawn again at random: coming back to a level scene must
+// not bring back the wallet it saw the last time (the player's assets are saved under one
+// name, not under each level's).
+TEST_F(ContentPlayTest, ComingBackToALevelKeepsTheWalletEarnedSince) {
+    Open();
+    std::string error;
+    auto* player = content->GetAsset<PlayerDataSO>("PlayerData");
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(engine->LoadSceneNow(1, &error)) << error;  // level 2
+    Step();
+    player->playerCoin = 100;
+    ASSERT_TRUE(engine->LoadSceneNow(2, &error)) << error;  // level 3; level 2 saved as it went
+    Step();
+    player->playerCoin = 500;
+    ASSERT_TRUE(engine->LoadSceneNow(1, &error)) << error;  // back to level 2
+    Step();
+    EXPECT_EQ(player->playerCoin, 500);
+}
+
 TEST_F(ContentPlayTest, BootWinContinueAndResume) {
     Open();
     StepSeconds(2);
