@@ -165,7 +165,8 @@ Routine AdsManager::RewardBlock() {
     ++rewardBlocks_;
     co_await WaitSeconds{RewardedBlockSeconds};
     --rewardBlocks_;
-    isRewardedBlockInterstitial = false;
+    // A later reward's block may still be running: interstitials stay held back until it ends.
+    isRewardedBlockInterstitial = rewardBlocks_ > 0;
 }
 
 void AdsManager::OnReward() {

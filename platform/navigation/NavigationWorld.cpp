@@ -339,15 +339,18 @@ void NavigationWorld::UpdateObstacle(NavMeshObstacle& o) {
             o.carved_ = mesh_.AddBoxObstacle(p.center, p.half, p.yaw);
     } else {
         if (o.carved_) DropObstacle(o);
+        // A standing crowd member of the obstacle's size, resized whenever the obstacle is.
+        NavCrowdAgentParams ap;
+        ap.radius = std::max(p.half.x, p.half.z);
+        ap.height = std::max(0.1f, p.half.y * 2);
+        ap.maxSpeed = 0;
+        ap.maxAcceleration = 0;
+        ap.avoidOthers = false;
         if (o.slot_ < 0) {
-            NavCrowdAgentParams ap;
-            ap.radius = std::max(p.half.x, p.half.z);
-            ap.height = std::max(0.1f, p.half.y * 2);
-            ap.maxSpeed = 0;
-            ap.maxAcceleration = 0;
-            ap.avoidOthers = false;
             o.slot_ = crowd_->Add(p.center, ap);
             if (o.slot_ < 0) return;
+        } else if (changed) {
+            crowd_->SetParams(o.slot_, ap);
         }
         // Held in place every frame; the crowd's pushes never move it.
         Vec3 onMesh;

@@ -94,6 +94,28 @@ TEST_F(AdsTest, RewardBlocksInterstitialsForFifteenSeconds) {
     AdsManager::SetRainbowRewardHandler({});
 }
 
+TEST_F(AdsTest, ASecondRewardKeepsInterstitialsBlockedForItsOwnFifteenSeconds) {
+    StartAds();
+    StepSeconds(40);
+    auto reward = [&] {
+        StepSeconds(2);  // the next rewarded advert loads
+        ASSERT_TRUE(ads->IsRewardedAdReady(manager->rewardedAdUnitId));
+        manager->ShowRewardedAd();
+        Step();
+        ASSERT_TRUE(ads->Close());
+        Step();
+    };
+    reward();
+    StepSeconds(8);
+    reward();  // about 10 s after the first
+    StepSeconds(6);  // the first block is over, the second is not
+    EXPECT_TRUE(manager->isRewardedBlockInterstitial);
+    EXPECT_FALSE(RequestShows());
+    StepSeconds(10);
+    EXPECT_FALSE(manager->isRewardedBlockInterstitial);
+    EXPECT_TRUE(RequestShows());
+}
+
 TEST_F(AdsTest, LoadFailuresRetryWithCappedDoubling) {
     ads->SetFailLoads(true);
     ads->SetLoadDelay(0);
