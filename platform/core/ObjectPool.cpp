@@ -110,11 +110,14 @@ bool ObjectPool::Return(GameObject& copy) {
     Transform* storage = Storage();
     if (!storage) return false;
     state->taken = false;
+    // Hiding runs the copy's OnDisable, which may take from this pool and move `copies_`:
+    // nothing of `state` is read after it.
+    const auto entry = state->entry;
     // A tween left running would move the copy while it waits and after its next take.
     if (Scene* scene = copy.scene()) scene->engine().tweens().KillTweensOf(copy);
     copy.SetActive(false);
     copy.transform().SetParent(storage, false);
-    entries_[state->entry].free.emplace_back(&copy);
+    entries_[entry].free.emplace_back(&copy);
     return true;
 }
 

@@ -209,17 +209,23 @@ enum PlaceMode { kAppend = 0, kJoin = 1, kInsert = 2 };
 }
 
 Sequence& Sequence::Append(const TweenHandleBase& tween) {
-    if (TweenManager* m = live(); m && tween.owner_ == owner_) m->Place(index_, kAppend, 0, tween.index_);
+    // A stale handle names a slot that may hold someone else's tween now.
+    if (TweenManager* m = live(); m && tween.owner_ == owner_ && m->Live(tween.index_, tween.generation_))
+        m->Place(index_, kAppend, 0, tween.index_);
     return *this;
 }
 
 Sequence& Sequence::Join(const TweenHandleBase& tween) {
-    if (TweenManager* m = live(); m && tween.owner_ == owner_) m->Place(index_, kJoin, 0, tween.index_);
+    // A stale handle names a slot that may hold someone else's tween now.
+    if (TweenManager* m = live(); m && tween.owner_ == owner_ && m->Live(tween.index_, tween.generation_))
+        m->Place(index_, kJoin, 0, tween.index_);
     return *this;
 }
 
 Sequence& Sequence::Insert(float atSeconds, const TweenHandleBase& tween) {
-    if (TweenManager* m = live(); m && tween.owner_ == owner_) m->Place(index_, kInsert, atSeconds, tween.index_);
+    // A stale handle names a slot that may hold someone else's tween now.
+    if (TweenManager* m = live(); m && tween.owner_ == owner_ && m->Live(tween.index_, tween.generation_))
+        m->Place(index_, kInsert, atSeconds, tween.index_);
     return *this;
 }
 
@@ -463,7 +469,8 @@ void TweenManager::Place(std::uint32_t seq, int mode, float at, std::uint32_t ch
 
 void TweenManager::AddCallback(std::uint32_t seq, float at, std::function<void()> fn, bool append) {
     Record& s = At(seq);
-    if (s.kind != Kind::Sequence || s.started) {
+    // Checked before the callback's record exists: a refused callback must never run alone.
+    if (s.kind != Kind::Sequence || s.started || s.state != State::Running) {
         Log::Warning("Tweens: a sequence can only be filled before it starts");
         return;
     }

@@ -176,8 +176,9 @@ TEST_F(ObjectPoolTest, CopiesRemovedByOthersAreForgotten) {
         seen.insert(c);
     }
     EXPECT_EQ(seen.size(), 3u);
-    EXPECT_EQ(pool->madeCount(*pixel), 5);  // the 3 preloaded, minus the 2 removed, plus 2 grown
+    EXPECT_EQ(pool->madeCount(*pixel), 5);  // 3 preloaded + 2 grown; removed copies still count
     EXPECT_EQ(pool->takenCount(*pixel), 3);
+    EXPECT_EQ(pool->freeCount(*pixel), 0);
 }
 
 TEST_F(ObjectPoolTest, RemovingThePoolLeavesTakenCopiesAlone) {
@@ -189,6 +190,29 @@ TEST_F(ObjectPoolTest, RemovingThePoolLeavesTakenCopiesAlone) {
     EXPECT_TRUE(kept);
     EXPECT_TRUE(kept->activeInHierarchy());
     EXPECT_EQ(engine.FindObjectsOfType<PoolProbe>(true).size(), 2u + 1u);  // templates and the taken copy
+}
+
+// A copy's OnDisable may itself take from the pool (a pixel that spawns a puff when it goes):
+// the return must not read pool state that the take moved.
+class TakesOnDisable : public Behaviour {
+public:
+    ObjectPool* pool = nullptr;
+    const GameObject* original = nullptr;
+    void OnDisable() override {
+        if (pool && original)
+            for (int i = 0; i < 64; ++i) pool->Take(*original, {0, 0, 0}, Quat(1, 0, 0, 0));
+    }
+};
+
+TEST_F(ObjectPoolTest, ReturnSurvivesATakeFromTheCopysOwnOnDisable) {
+    GameObject* copy = pool->Take(*pixel, {0, 0, 0}, Quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    auto* hook = copy->AddComponent<TakesOnDisable>();
+    hook->pool = pool;
+    hook->original = spray;
+    EXPECT_TRUE(pool->Return(*copy));
+    EXPECT_FALSE(pool->IsTaken(*copy));
+    EXPECT_EQ(pool->takenCount(*spray), 64);
 }
 
 }  // namespace

@@ -308,3 +308,31 @@ TEST_F(SequenceTest, ASequenceBoundToATargetStopsWithIt) {
 
 }  // namespace
 }  // namespace easel::test
+
+namespace easel::test {
+namespace {
+
+// Handles outlive their tweens; filling a sequence through a stale one must touch nothing.
+TEST_F(SequenceTest, StaleHandlesAndDeadSequencesFillNothing) {
+    Transform& t = Make("t");
+    Transform& u = Make("u");
+    Tween done = tweens.MoveX(t, 1, 0.1f);
+    Run(10, 0.02f);
+    ASSERT_FALSE(done.IsActive());
+    Tween fresh = tweens.MoveX(u, 5, 10);  // may reuse the ended tween's slot
+    Sequence s = tweens.NewSequence();
+    s.Append(done).Join(done).Insert(0, done);
+    EXPECT_FLOAT_EQ(s.Duration(), 0) << "the stale handle's slot is someone else's tween now";
+    Run(1, 0.02f);
+    EXPECT_TRUE(fresh.IsPlaying()) << "the other tween still plays on its own";
+
+    int calls = 0;
+    Sequence dead = tweens.NewSequence();
+    dead.Kill();
+    dead.AppendCallback([&] { ++calls; });
+    Run(3, 0.02f);
+    EXPECT_EQ(calls, 0) << "a callback refused by a dead sequence never runs alone";
+}
+
+}  // namespace
+}  // namespace easel::test

@@ -85,7 +85,8 @@ TEST_F(SteadyStateTest, SteppingRunningTweensAndSequencesAllocatesNothing) {
     g_counting = true;
     for (int i = 0; i < 100; ++i) tweens.Step(0.016f);
     g_counting = false;
-    EXPECT_LE(g_allocations.load(), setterAllocations) << "the tweens allocate beyond what Transform does";
+    EXPECT_EQ(setterAllocations, 0) << "moving a transform allocates";
+    EXPECT_EQ(g_allocations.load(), 0) << "stepping the tweens allocates";
     EXPECT_EQ(updates, 101 * 100);
     EXPECT_EQ(tweens.liveTweens(), 100 * 3 + 50 * 3);
 }
