@@ -27,12 +27,12 @@ TEST(RandomTest, RangesKeepTheirBoundsAndSeedsRepeat) {
 
     Random a(99), b(99);
     for (int i = 0; i < 50; ++i) ASSERT_EQ(a.Range(0, 1000), b.Range(0, 1000));
-    // The sequence is part of what a seeded replay depends on; it must not change silently.
+    // The sequence is part of what a seeded replay depends on (recorded bot runs, play tests):
+    // it is pinned here so that it cannot change silently.
     Random c(1);
     std::vector<int> first;
     for (int i = 0; i < 5; ++i) first.push_back(c.Range(0, 100));
-    Random d(1);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(d.Range(0, 100), first[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(first, (std::vector<int>{28, 62, 30, 46, 84}));
 }
 
 TEST(InputTest, PointerEdgesLastOneFrameAndJoystickIsClamped) {

@@ -13,8 +13,9 @@ ParseResult Parse(std::vector<const char*> args) {
 }
 
 TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
-    const auto r = Parse({"--headless", "--debug-lines", "--sample", "--scene-file=scenes/sample.json", "--frames", "120", "--seconds=2.5", "--scene", "3", "--seed=42", "--content",
-                          "c", "--data-dir=d", "--screenshot", "s.png"});
+    const auto r = Parse({"--headless", "--debug-lines", "--sample", "--scene-file=scenes/sample.json", "--frames", "120",
+                          "--seconds=2.5", "--scene", "3", "--seed=42", "--content", "c", "--data-dir=d", "--screenshot",
+                          "s.png"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 120);
@@ -27,6 +28,19 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_TRUE(r.options.sampleScene);
     EXPECT_TRUE(r.options.debugLines);
     EXPECT_EQ(r.options.sceneFile, "scenes/sample.json");
+
+    // Each value flag again in the other spelling reads the same.
+    const auto s = Parse({"--scene-file", "scenes/sample.json", "--frames=120", "--seconds", "2.5", "--scene=3", "--seed",
+                          "42", "--content=c", "--data-dir", "d", "--screenshot=s.png"});
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_EQ(s.options.frames, r.options.frames);
+    EXPECT_EQ(s.options.seconds, r.options.seconds);
+    EXPECT_EQ(s.options.scene, r.options.scene);
+    EXPECT_EQ(s.options.seed, r.options.seed);
+    EXPECT_EQ(s.options.contentDir, r.options.contentDir);
+    EXPECT_EQ(s.options.dataDir, r.options.dataDir);
+    EXPECT_EQ(s.options.screenshot, r.options.screenshot);
+    EXPECT_EQ(s.options.sceneFile, r.options.sceneFile);
 }
 
 TEST(RunOptionsTest, RefusesBadValuesWithAMessageNamingTheFlag) {

@@ -30,21 +30,20 @@ TEST(NavMeshBake, WhatBlocksTheFloorAndWhatDoesNot) {
     struct Case {
         const char* name;
         Vec3 center, half;
-        bool blocks;  // the path must go around (longer than the straight 12 m)
+        bool blocks;   // the path must go around (longer than the straight 12 m)
+        bool isFloor;  // marked as walkable floor rather than as an obstacle
     };
     const Case cases[] = {
-        {"nothing there", {0, -5, 0}, {0.1f, 0.1f, 0.1f}, false},
-        {"a shelf standing on the floor", {0, 1, 0}, {0.5f, 1, 3}, true},
-        {"a desk top under head height", {0, 1, 0}, {0.5f, 0.1f, 3}, true},
-        {"a sign hanging above head height", {0, 2.5f, 0}, {0.5f, 0.1f, 3}, false},
-        {"a low step one can climb", {0, 0.1f, 0}, {0.5f, 0.1f, 3}, false},
+        {"nothing there", {0, -5, 0}, {0.1f, 0.1f, 0.1f}, false, false},
+        {"a shelf standing on the floor", {0, 1, 0}, {0.5f, 1, 3}, true, false},
+        {"a desk top under head height", {0, 1, 0}, {0.5f, 0.1f, 3}, true, false},
+        {"a sign hanging above head height", {0, 2.5f, 0}, {0.5f, 0.1f, 3}, false, false},
+        {"a low step one can climb", {0, 0.1f, 0}, {0.5f, 0.1f, 3}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NavMeshGeometry g = ShopFloor();
-        // The step is floor one can walk on; the others are obstacles.
-        const bool isFloor = std::string(c.name) == "a low step one can climb";
-        g.AddBox(c.center, kNoTurn, c.half, isFloor);
+        g.AddBox(c.center, kNoTurn, c.half, c.isFloor);
         NavMesh mesh;
         std::string error;
         ASSERT_TRUE(mesh.Build(g, {}, &error)) << error;

@@ -35,8 +35,8 @@ TEST_F(RaycastTest, NearestHitAgainstMasksAndDistances) {
         {"just long enough", 4096, 4.0f, QueryTriggers::Collide, "drawing", 3.9f},
         {"an empty mask", 0, kInfiniteDistance, QueryTriggers::Collide, nullptr, 0},
         {"a layer nothing is on", LayerBit(3), kInfiniteDistance, QueryTriggers::Collide, nullptr, 0},
-        {"the trigger behind the area when asked for triggers", 64, kInfiniteDistance, QueryTriggers::Collide,
-         "area", 5.9f},
+        {"triggers asked for: the solid area in front still hides the trigger behind it", 64, kInfiniteDistance,
+         QueryTriggers::Collide, "area", 5.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
