@@ -2,7 +2,7 @@
 // A small scene built in code that shows what the front end draws: a lit shop floor with
 // boxes and shelves, characters made of primitives, a player character walked by the
 // joystick, a world text, particles, a line, and a canvas with a text, a filled image and a
-// button. Used by the window until content files provide the level, and by the picture test.
+// button. Shown by `easel --sample`, and used by the picture test and the render benchmark.
 #include "platform/core/Behaviour.h"
 #include "platform/core/MathTypes.h"
 

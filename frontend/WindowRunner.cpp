@@ -1,7 +1,6 @@
 #include "frontend/WindowRunner.h"
 
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #define GLFW_INCLUDE_NONE
@@ -18,9 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/InterfaceInput.h"
-#include "platform/ui/UIButton.h"
 
 namespace easel {
 namespace {

@@ -40,9 +40,10 @@ public:
     int rewardedRetryAttempt = 0;  // consecutive rewarded load failures
     bool isRewardedBlockInterstitial = false;
 
-    // The draw area's rainbow colour button registers here to be granted the rainbow ink when
-    // a rewarded advert pays out (the first registered live handler that returns true takes
-    // it). Without one, a reward only blocks interstitials.
+    // The draw area's rainbow colour button registers here (one handler; a new one replaces
+    // the old, an empty one clears it) to be granted the rainbow ink when a rewarded advert
+    // pays out. Without one, a reward only blocks interstitials. Whoever registers clears it
+    // when it goes, since the handler outlives scenes.
     using RainbowRewardHandler = std::function<bool()>;
     static void SetRainbowRewardHandler(RainbowRewardHandler handler);
 

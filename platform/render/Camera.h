@@ -17,7 +17,7 @@ public:
     float nearClipPlane = 0.3f;  // world units, > 0
     float farClipPlane = 200;    // world units, > nearClipPlane
     Color backgroundColor{0.74f, 0.86f, 0.95f, 1};
-    int depth = 0;  // cameras draw in increasing depth; the front end draws the main one
+    int depth = 0;  // kept for content that sets it; the front end draws the main camera only
 
     // nullptr when no camera qualifies.
     static Camera* main();

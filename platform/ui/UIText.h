@@ -16,7 +16,7 @@ public:
     float fontSize = 48;  // canvas units per line
     Color color{1, 1, 1, 1};
     TextAlignment alignment = TextAlignment::MiddleCenter;
-    bool bold = false;
+    bool bold = false;  // kept for content that sets it; every text is drawn in the one bold face
     bool raycastTarget = false;
 };
 
