@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/HeadlessRunner.h"
+#include "app/HeadlessRunner.h"
 #include "platform/core/Log.h"
-#include "platform/core/RunOptions.h"
+#include "app/RunOptions.h"
 #include "frontend/SampleScene.h"
 #include "frontend/WindowRunner.h"
 #include "player/AreaBuyingBot.h"

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Instantiate.h"
+#include "platform/data/Instantiate.h"
 #include "platform/core/Log.h"
-#include "platform/core/ObjectPool.h"
+#include "platform/data/ObjectPool.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/ContentFolder.h"
+#include "platform/data/ContentFolder.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
-#include "platform/core/Instantiate.h"
-#include "platform/core/JsonText.h"
+#include "platform/data/Fields.h"
+#include "platform/data/Instantiate.h"
+#include "platform/data/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"

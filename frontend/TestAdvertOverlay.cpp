@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "frontend/Renderer.h"
-#include "platform/core/LocalAdvertisingClient.h"
-#include "platform/core/Services.h"
+#include "platform/clients/LocalAdvertisingClient.h"
+#include "platform/clients/Services.h"
 
 namespace easel {
 

@@ -1,7 +1,7 @@
 #include "player/CameraFollow.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Time.h"
 #include "platform/core/TweenManager.h"
 #include "player/Player.h"

@@ -4,10 +4,10 @@
 
 #include "customers/CoinText.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
-#include "platform/core/Instantiate.h"
+#include "platform/data/Fields.h"
+#include "platform/data/Instantiate.h"
 #include "platform/core/TweenManager.h"
-#include "platform/core/Services.h"
+#include "platform/clients/Services.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/UIText.h"

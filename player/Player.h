@@ -3,7 +3,7 @@
 // its move and carry states, and the wallet. Every change of PlayerDataSO::playerCoin goes
 // through one of the three wallet operations below, which also refresh the wallet text.
 #include "platform/core/Behaviour.h"
-#include "platform/core/ContentTemplateRef.h"
+#include "platform/data/ContentTemplateRef.h"
 #include "platform/core/MathTypes.h"
 
 namespace easel {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -3,13 +3,13 @@
 #include <glm/gtx/norm.hpp>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "player/Player.h"
-#include "platform/core/Services.h"
+#include "platform/clients/Services.h"
 #include "shell/CanvasManager.h"
 #include "shell/PreferenceKeys.h"
 #include "shell/TutorialDataSO.h"

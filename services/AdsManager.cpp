@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
-#include "platform/core/Services.h"
-#include "platform/core/Settings.h"
+#include "platform/clients/Services.h"
+#include "platform/data/Settings.h"
 #include "platform/core/Time.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/PreferenceKeys.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/AdvertisingClient.h"
+#include "platform/clients/AdvertisingClient.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Signal.h"
 

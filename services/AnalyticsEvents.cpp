@@ -1,7 +1,7 @@
 #include "services/AnalyticsEvents.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/Services.h"
+#include "platform/clients/Services.h"
 
 namespace easel::game {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/AdvertisingClient.h"
-#include "platform/core/AnalyticsClient.h"
+#include "platform/clients/AdvertisingClient.h"
+#include "platform/clients/AnalyticsClient.h"
 
 namespace easel::game {
 

@@ -1,6 +1,6 @@
 #include "shell/AreaDataSO.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 
 namespace easel::game {
 

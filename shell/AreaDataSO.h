@@ -1,7 +1,7 @@
 #pragma once
 // A plain unlockable area (decoration, space). It has no captured start price and is not
 // touched by the level reset.
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An artist area's unlock progress. StartMoney is the full price captured before the first
 // frame (MoneySync tells it was captured); the level reset puts the opening money back to it.
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

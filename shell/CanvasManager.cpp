@@ -1,7 +1,7 @@
 #include "shell/CanvasManager.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 
 namespace easel::game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A draw area's unlock progress (same shape as the artist area's).
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

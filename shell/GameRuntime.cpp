@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "platform/core/DataFolder.h"
+#include "platform/data/DataFolder.h"
 #include "platform/core/Log.h"
-#include "platform/core/ServiceClientsSystem.h"
-#include "platform/core/Services.h"
-#include "platform/core/Settings.h"
+#include "platform/clients/ServiceClientsSystem.h"
+#include "platform/clients/Services.h"
+#include "platform/data/Settings.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/InterfaceInput.h"

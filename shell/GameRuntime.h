@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/ContentFolder.h"
+#include "platform/data/ContentFolder.h"
 #include "platform/core/Engine.h"
 
 namespace easel::game {

@@ -1,7 +1,7 @@
 #include "shell/LevelUpFeatures.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 

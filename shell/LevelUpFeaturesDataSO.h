@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The next-level gate's progress (same shape as the artist area's): paying it down wins the level.
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

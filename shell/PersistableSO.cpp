@@ -1,9 +1,9 @@
 #include "shell/PersistableSO.h"
 
-#include "platform/core/AtomicFile.h"
-#include "platform/core/DataFolder.h"
-#include "platform/core/Fields.h"
-#include "platform/core/JsonText.h"
+#include "platform/data/AtomicFile.h"
+#include "platform/data/DataFolder.h"
+#include "platform/data/Fields.h"
+#include "platform/data/JsonText.h"
 #include "platform/core/Log.h"
 #include "shell/AssetFileFormat.h"
 

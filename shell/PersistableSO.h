@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 #include "platform/core/Object.h"
 
 namespace easel::game {

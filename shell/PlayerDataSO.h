@@ -1,7 +1,7 @@
 #pragma once
 // The player's progress: the wallet and the carrying-capacity level. One asset, referred to
 // by Player. Only the wallet operations of Player change playerCoin.
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

@@ -1,9 +1,9 @@
 #include "shell/Preload.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
-#include "platform/core/Services.h"
+#include "platform/clients/Services.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/AdsManager.h"
 #include "shell/PreferenceKeys.h"

@@ -2,7 +2,7 @@
 // A shelf group's unlock progress. Locked groups share one rising price
 // (LevelUpFeaturesDataSO::ShelfParentNewMoney); isMoneyControll records that this group has
 // already raised it, which it does once, at its first coin.
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the first-time guide has done: eight looks, two reveals, the starting money of
 // levels 2 and 3, and the red / blue ink (which the colour buttons also set when bought).
-#include "platform/core/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 namespace easel::game {
 

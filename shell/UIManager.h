@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/ContentTemplateRef.h"
+#include "platform/data/ContentTemplateRef.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Object.h"

@@ -1,6 +1,6 @@
 #include "unlocks/Area.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Transform.h"
 #include "shell/AreaDataSO.h"
 

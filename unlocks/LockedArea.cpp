@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Time.h"
 #include "player/Player.h"
 #include "services/AdsManager.h"

@@ -1,7 +1,6 @@
 #include "platform/core/TweenShortcuts.h"
 
 #include "platform/core/Engine.h"
-#include "platform/ui/UIImage.h"
 
 namespace easel {
 
@@ -25,14 +24,6 @@ Tween DoRotate(Transform& t, const Vec3& euler, float d) { return Tweens().Rotat
 Tween DoLocalRotate(Transform& t, const Vec3& euler, float d) { return Tweens().LocalRotate(t, euler, d); }
 Tween DoRotateQuaternion(Transform& t, const Quat& q, float d) { return Tweens().RotateQuaternion(t, q, d); }
 Tween DoLocalRotateQuaternion(Transform& t, const Quat& q, float d) { return Tweens().LocalRotateQuaternion(t, q, d); }
-Tween DoFillAmount(UIImage& image, float to, float d) {
-    UIImage* p = &image;
-    return Tweens().To(p, [p] { return p->fillAmount; }, [p](float v) { p->fillAmount = v; }, to, d);
-}
-Tween DoColor(UIImage& image, const Color& to, float d) {
-    UIImage* p = &image;
-    return Tweens().To(p, [p] { return p->color; }, [p](const Color& c) { p->color = c; }, to, d);
-}
 Sequence DoSequence(Object* target) { return Tweens().NewSequence(target); }
 int DoKill(const Object& target, bool complete) { return Tweens().KillTweensOf(target, complete); }
 

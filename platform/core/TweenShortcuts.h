@@ -6,8 +6,6 @@
 
 namespace easel {
 
-class UIImage;
-
 TweenManager& Tweens();  // the current engine's tween manager
 
 Tween DoMove(Transform& target, const Vec3& to, float duration);
@@ -24,9 +22,6 @@ Tween DoRotate(Transform& target, const Vec3& eulerDegrees, float duration);
 Tween DoLocalRotate(Transform& target, const Vec3& eulerDegrees, float duration);
 Tween DoRotateQuaternion(Transform& target, const Quat& to, float duration);
 Tween DoLocalRotateQuaternion(Transform& target, const Quat& to, float duration);
-// An interface image's fill amount (0..1) and colour; the tween is bound to the image.
-Tween DoFillAmount(UIImage& image, float to, float duration);
-Tween DoColor(UIImage& image, const Color& to, float duration);
 Sequence DoSequence(Object* target = nullptr);
 // Kills the tweens bound to `target`; returns how many.
 int DoKill(const Object& target, bool complete = false);

@@ -1,6 +1,6 @@
 #include "platform/navigation/NavMeshAgent.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/navigation/NavigationWorld.h"
 

@@ -1,6 +1,6 @@
 #include "platform/navigation/NavMeshFloor.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 
 namespace easel {
 

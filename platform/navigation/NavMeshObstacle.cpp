@@ -1,6 +1,6 @@
 #include "platform/navigation/NavMeshObstacle.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/navigation/NavigationWorld.h"
 
 namespace easel {

@@ -1,6 +1,6 @@
 #include "platform/navigation/NavMeshStatic.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 
 namespace easel {
 

@@ -6,7 +6,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/ShapeOutline.h"
 

@@ -5,7 +5,7 @@
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/ShapeOutline.h"
 

@@ -1,6 +1,6 @@
 #include "platform/render/Animator.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace easel {

@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Animator.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

@@ -1,7 +1,7 @@
 #include "platform/render/Light.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace easel {

@@ -1,7 +1,7 @@
 #include "platform/render/LineRenderer.h"
 
 #include "platform/core/Transform.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace easel {

@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Icons.h"
 

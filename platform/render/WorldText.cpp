@@ -1,6 +1,6 @@
 #include "platform/render/WorldText.h"
 
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace easel {

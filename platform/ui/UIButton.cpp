@@ -1,7 +1,7 @@
 #include "platform/ui/UIButton.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/HeadlessRunner.h"
-#include "platform/core/RunOptions.h"
+#include "app/HeadlessRunner.h"
+#include "app/RunOptions.h"
 
 namespace easel::test {
 namespace {

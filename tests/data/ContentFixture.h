@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/ContentFolder.h"
+#include "platform/data/ContentFolder.h"
 #include "platform/core/Engine.h"
 #include "tests/data/TestTypes.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/DataAsset.h"
-#include "platform/core/Fields.h"
+#include "platform/data/DataAsset.h"
+#include "platform/data/Fields.h"
 
 namespace easel::test {
 

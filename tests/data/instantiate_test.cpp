@@ -5,7 +5,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Instantiate.h"
+#include "platform/data/Instantiate.h"
 #include "tests/data/TestTypes.h"
 
 namespace easel::test {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/core/JsonText.h"
+#include "platform/data/JsonText.h"
 
 using namespace easel;
 

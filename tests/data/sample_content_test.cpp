@@ -1,7 +1,7 @@
 // The content folder of the game: every file loads, and the sample scene runs.
 #include <gtest/gtest.h>
 
-#include "platform/core/ContentFolder.h"
+#include "platform/data/ContentFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/render/ClipAnimation.h"
 #include "platform/render/MeshRenderer.h"

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "platform/core/Instantiate.h"
+#include "platform/data/Instantiate.h"
 #include "tests/data/ContentFixture.h"
 
 namespace easel::test {

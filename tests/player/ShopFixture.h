@@ -11,9 +11,9 @@
 
 #include "customers/CoinText.h"
 #include "platform/core/Engine.h"
-#include "platform/core/LocalHaptics.h"
+#include "platform/clients/LocalHaptics.h"
 #include "platform/core/Log.h"
-#include "platform/core/Services.h"
+#include "platform/clients/Services.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"

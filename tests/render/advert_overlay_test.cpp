@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/TestAdvertOverlay.h"
-#include "platform/core/LocalAdvertisingClient.h"
+#include "platform/clients/LocalAdvertisingClient.h"
 
 namespace easel::test {
 namespace {

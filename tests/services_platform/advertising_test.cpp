@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/LocalAdvertisingClient.h"
+#include "platform/clients/LocalAdvertisingClient.h"
 
 namespace easel {
 namespace {

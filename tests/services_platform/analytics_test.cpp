@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "platform/core/AtomicFile.h"
-#include "platform/core/LocalAnalyticsClient.h"
-#include "platform/core/LocalProgressionClient.h"
+#include "platform/data/AtomicFile.h"
+#include "platform/clients/LocalAnalyticsClient.h"
+#include "platform/clients/LocalProgressionClient.h"
 #include "platform/core/Log.h"
 #include "TestFiles.h"
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/AtomicFile.h"
+#include "platform/data/AtomicFile.h"
 #include "TestFiles.h"
 #include "tests/support/KillWhileWriting.h"
 

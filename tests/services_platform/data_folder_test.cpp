@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/core/AtomicFile.h"
-#include "platform/core/DataFolder.h"
+#include "platform/data/AtomicFile.h"
+#include "platform/data/DataFolder.h"
 #include "platform/core/Log.h"
 #include "TestFiles.h"
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/core/Log.h"
-#include "platform/core/Preferences.h"
+#include "platform/data/Preferences.h"
 #include "TestFiles.h"
 #include "tests/support/KillWhileWriting.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/LocalAdvertisingClient.h"
-#include "platform/core/ServiceClientsSystem.h"
-#include "platform/core/Services.h"
+#include "platform/clients/LocalAdvertisingClient.h"
+#include "platform/clients/ServiceClientsSystem.h"
+#include "platform/clients/Services.h"
 
 namespace easel {
 namespace {

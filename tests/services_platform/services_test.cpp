@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/LocalAdvertisingClient.h"
-#include "platform/core/LocalAnalyticsClient.h"
-#include "platform/core/LocalHaptics.h"
-#include "platform/core/LocalProgressionClient.h"
-#include "platform/core/LocalSocialClient.h"
+#include "platform/clients/LocalAdvertisingClient.h"
+#include "platform/clients/LocalAnalyticsClient.h"
+#include "platform/clients/LocalHaptics.h"
+#include "platform/clients/LocalProgressionClient.h"
+#include "platform/clients/LocalSocialClient.h"
 #include "platform/core/Log.h"
-#include "platform/core/Services.h"
+#include "platform/clients/Services.h"
 #include "platform/core/Signal.h"
 #include "TestFiles.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "platform/data/Settings.h"
 #include "TestFiles.h"
 
 namespace easel {

@@ -11,15 +11,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/core/AnalyticsClient.h"
-#include "platform/core/DataFolder.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/data/DataFolder.h"
 #include "platform/core/Engine.h"
-#include "platform/core/LocalAdvertisingClient.h"
-#include "platform/core/LocalHaptics.h"
+#include "platform/clients/LocalAdvertisingClient.h"
+#include "platform/clients/LocalHaptics.h"
 #include "platform/core/Log.h"
-#include "platform/core/ProgressionClient.h"
-#include "platform/core/ServiceClientsSystem.h"
-#include "platform/core/Services.h"
+#include "platform/clients/ProgressionClient.h"
+#include "platform/clients/ServiceClientsSystem.h"
+#include "platform/clients/Services.h"
 
 namespace shelltest {
 

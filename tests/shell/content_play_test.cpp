@@ -1,7 +1,7 @@
 // The authored boot and level scenes load, and a whole run plays through them: boot, level
 // choice, the HUD, a win by the debug key, continue, and a restart that resumes where it was.
 #include "ShellFixture.h"
-#include "platform/core/ContentFolder.h"
+#include "platform/data/ContentFolder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "shell/DebugLevelWin.h"

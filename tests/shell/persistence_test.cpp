@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "ShellFixture.h"
-#include "platform/core/AtomicFile.h"
+#include "platform/data/AtomicFile.h"
 #include "shell/AssetFileFormat.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PersistableSO.h"

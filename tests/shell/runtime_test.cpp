@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/core/DataFolder.h"
-#include "platform/core/HeadlessRunner.h"
+#include "platform/data/DataFolder.h"
+#include "app/HeadlessRunner.h"
 #include "platform/core/Log.h"
-#include "platform/core/ServiceClientsSystem.h"
-#include "platform/core/Services.h"
+#include "platform/clients/ServiceClientsSystem.h"
+#include "platform/clients/Services.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/InterfaceInput.h"

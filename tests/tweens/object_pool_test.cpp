@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
-#include "platform/core/ObjectPool.h"
+#include "platform/data/ObjectPool.h"
 #include "platform/core/TweenManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "tests/tweens/TweenFixture.h"

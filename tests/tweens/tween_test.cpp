@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TweenShortcuts.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UITweens.h"
 #include "tests/tweens/TweenFixture.h"
 
 namespace easel::test {

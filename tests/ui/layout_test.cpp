@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InterfaceLayout.h"
 #include "platform/ui/UIButton.h"

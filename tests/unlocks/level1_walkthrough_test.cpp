@@ -9,11 +9,11 @@
 
 #include <filesystem>
 
-#include "platform/core/ContentFolder.h"
-#include "platform/core/DataFolder.h"
+#include "platform/data/ContentFolder.h"
+#include "platform/data/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Services.h"
+#include "platform/clients/Services.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"

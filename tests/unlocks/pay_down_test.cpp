@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/LocalAdvertisingClient.h"
-#include "platform/core/ServiceClientsSystem.h"
-#include "platform/core/Services.h"
+#include "platform/clients/LocalAdvertisingClient.h"
+#include "platform/clients/ServiceClientsSystem.h"
+#include "platform/clients/Services.h"
 #include "services/AdsManager.h"
 #include "shell/CanvasManager.h"
 #include "tests/player/ShopFixture.h"

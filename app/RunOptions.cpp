@@ -1,0 +1,112 @@
+#include "app/RunOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace easel {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+ParseResult ParseRunOptions(int argc, const char* const* argv) {
+    ParseResult r;
+    auto fail = [&](std::string why) {
+        r.ok = false;
+        r.error = std::move(why);
+        return r;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInline = false;
+        if (arg.rfind("--", 0) == 0) {
+            const auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.resize(eq);
+                hasInline = true;
+            }
+        }
+        // The flag's value: after '=' or as the next argument.
+        auto need = [&]() -> bool {
+            if (hasInline) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            r.options.help = true;
+        } else if (arg == "--headless") {
+            r.options.headless = true;
+        } else if (arg == "--win-level") {
+            r.options.winLevel = true;
+        } else if (arg == "--debug-lines") {
+            r.options.debugLines = true;
+        } else if (arg == "--frames") {
+            std::int64_t n = 0;
+            if (!need() || !ParseNumber(value, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
+            r.options.frames = n;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!need() || !ParseNumber(value, s) || !std::isfinite(s) || s < 0)
+                return fail("--seconds needs a number of seconds of game time, 0 or more");
+            r.options.seconds = s;
+        } else if (arg == "--scene") {
+            int n = 0;
+            if (!need() || !ParseNumber(value, n) || n < 0) return fail("--scene needs a build index, 0 or more");
+            r.options.scene = n;
+        } else if (arg == "--scene-file") {
+            if (!need() || value.empty()) return fail("--scene-file needs a scene file of the content folder");
+            r.options.sceneFile = value;
+        } else if (arg == "--sample") {
+            r.options.sampleScene = true;
+        } else if (arg == "--seed") {
+            std::uint64_t n = 0;
+            if (!need() || !ParseNumber(value, n)) return fail("--seed needs a whole number");
+            r.options.seed = n;
+        } else if (arg == "--content") {
+            if (!need() || value.empty()) return fail("--content needs a folder");
+            r.options.contentDir = value;
+        } else if (arg == "--data-dir") {
+            if (!need() || value.empty()) return fail("--data-dir needs a folder");
+            r.options.dataDir = value;
+        } else if (arg == "--bot") {
+            if (!need() || value != "buy-areas") return fail("--bot knows one scripted player: buy-areas");
+            r.options.bot = value;
+        } else if (arg == "--screenshot") {
+            if (!need() || value.empty()) return fail("--screenshot needs a file name");
+            r.options.screenshot = value;
+        } else {
+            return fail("unknown option '" + arg + "' (see --help)");
+        }
+    }
+    return r;
+}
+
+std::string RunOptionsHelp() {
+    return "usage: easel [options]\n"
+           "  --headless          run without a window (also the default when there is no display)\n"
+           "  --frames N          stop after N frames\n"
+           "  --seconds S         stop after S seconds of game time\n"
+           "  --scene INDEX       start in the scene with this build index instead of the boot scene\n"
+           "  --scene-file FILE   play this scene file of the content folder (e.g. scenes/sample.json)\n"
+           "  --sample            show the front end's sample scene (lit shapes, texts, a button)\n"
+           "  --seed N            seed the game's randomness\n"
+           "  --content DIR       the content folder (scenes, templates, data assets)\n"
+           "  --data-dir DIR      the folder for saves, preferences, logs and analytics\n"
+           "  --screenshot FILE   save the last frame as a PNG and quit (with --frames)\n"
+           "  --win-level         debug: win each level as soon as it is played\n"
+           "  --debug-lines       debug: draw colliders, the navigation mesh and agents' paths\n"
+           "  --bot buy-areas     a scripted player walks onto each plain area and buys it, then quits\n"
+           "  --help              show this text\n";
+}
+
+}  // namespace easel

@@ -1,0 +1,9 @@
+#include "platform/clients/ServiceClientsSystem.h"
+
+#include "platform/clients/Services.h"
+
+namespace easel {
+
+void ServiceClientsSystem::PostUpdate(float dt) { Services::Tick(dt); }
+
+}  // namespace easel
