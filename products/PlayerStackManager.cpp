@@ -1,0 +1,180 @@
+#include "products/PlayerStackManager.h"
+
+#include "platform/clients/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TweenShortcuts.h"
+#include "platform/data/Fields.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/UIImage.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionDetector.h"
+#include "products/Economy.h"
+#include "products/Shelf.h"
+#include "products/ShelfInteractionArea.h"
+#include "products/ShelfParent.h"
+#include "products/StackArea.h"
+#include "products/StackBox.h"
+#include "services/AdsManager.h"
+#include "shell/LevelUpFeaturesDataSO.h"
+#include "shell/PlayerDataSO.h"
+#include "tutorial/TutorialManager.h"
+
+namespace easel::game {
+namespace {
+constexpr float kJumpPower = 2.0f;
+constexpr float kTakeJumpSeconds = 0.33f;
+constexpr float kDropJumpSeconds = 0.15f;
+}  // namespace
+
+void PlayerStackManager::Start() {
+    playerInteractionDetector = gameObject().GetComponent<PlayerInteractionDetector>();
+    StackSpeedChange();
+}
+
+void PlayerStackManager::StackSpeedChange() {
+    if (const LevelUpFeaturesDataSO* economy = LevelEconomy())
+        stackInterval = economy->ChargeSpeedAt(economy->ChargeSpeedLevelNumber, stackInterval);
+}
+
+int PlayerStackManager::Capacity() const {
+    const LevelUpFeaturesDataSO* economy = LevelEconomy();
+    if (!economy) return 0;
+    const Player* player = gameObject().GetComponent<Player>();
+    const int level = player && player->playerDataSO ? player->playerDataSO->playerLevelNumber : 0;
+    return economy->PlayerCapacityAt(level);
+}
+
+StackArea* PlayerStackManager::CurrentPile() const {
+    return playerInteractionDetector ? playerInteractionDetector->stackArea<StackArea>() : nullptr;
+}
+
+ShelfInteractionArea* PlayerStackManager::CurrentShelfArea() const {
+    return playerInteractionDetector ? playerInteractionDetector->shelfInteractionArea<ShelfInteractionArea>() : nullptr;
+}
+
+void PlayerStackManager::Update() {
+    const float dt = Time::deltaTime();
+    // 1. take
+    const StackArea* pile = CurrentPile();
+    if (pile && pile->count() >= 1) {
+        if (carriedCount() >= Capacity()) return;  // full: nothing counts, the bar keeps its fill
+        takeAreaStayTime += dt;
+        if (stackInterval <= takeAreaStayTime) StackBox();
+    } else {
+        takeAreaStayTime = 0;
+    }
+    // 2. drop
+    const ShelfInteractionArea* area = CurrentShelfArea();
+    if (area && area->GroupUnlocked()) {
+        dropAreaStayTime += dt;
+        if (dropInterval <= dropAreaStayTime) ProductShelfDrop();
+    } else {
+        dropAreaStayTime = 0;
+    }
+    // 3.
+    if (UIImage* bar = loadBarImage.get()) bar->fillAmount = stackInterval > 0 ? takeAreaStayTime / stackInterval : 0;
+}
+
+void PlayerStackManager::StackBox() {
+    // 1.
+    StackArea* pile = CurrentPile();
+    if (!pile || pile->stackAreaObjs.empty()) return;
+    // 2.
+    GameObject* painting = pile->TakeTop();
+    if (!painting) return;
+    Transform& t = painting->transform();
+    if (stackParent) t.SetParent(&stackParent->transform(), true);
+    // 3.
+    t.SetLocalEulerAngles(Vec3(90, 0, 0));
+    game::StackBox* box = painting->GetComponent<game::StackBox>();
+    if (!box) box = painting->AddComponent<game::StackBox>();  // anything carried is a painting
+    stackedBoxes.emplace_back(box);
+    // 4.
+    Ref<PlayerStackManager> self(this);
+    DoLocalJump(t, Vec3(0), kJumpPower, 1, kTakeJumpSeconds).OnComplete([self] {
+        if (self) self->SetStackedBoxesPositionOrder();
+    });
+    // 5.
+    takeAreaStayTime = 0;
+    if (Player* player = gameObject().GetComponent<Player>()) player->playerInteractionState = PlayerInteractionState::Carrying;
+    Services::haptics().Medium();
+    if (TutorialManager* guide = TutorialManager::Instance.get()) guide->ShelfObj(true);
+}
+
+void PlayerStackManager::SetStackedBoxesPositionOrder() {
+    for (std::size_t i = 0; i < stackedBoxes.size(); ++i) {
+        game::StackBox* box = stackedBoxes[i].get();
+        if (!box) continue;
+        Transform& t = box->transform();
+        const Vec3 p = t.localPosition();
+        t.SetLocalPosition(Vec3(p.x, box->thickness() / 10.0f * static_cast<float>(i + 1), p.z));
+    }
+}
+
+void PlayerStackManager::ProductShelfDrop() {
+    // 1.
+    dropAreaStayTime = 0;
+    if (stackedBoxes.empty()) return;
+    // 2.
+    ShelfInteractionArea* area = CurrentShelfArea();
+    Shelf* slot = area ? area->FirstFreeShelf() : nullptr;
+    if (!slot) return;
+    game::StackBox* box = stackedBoxes.back().get();
+    if (!box) {  // removed while carried: nothing to put down
+        stackedBoxes.pop_back();
+        return;
+    }
+    slot->isEmpty = false;
+    // 3.
+    GameObject& painting = box->gameObject();
+    Transform& t = painting.transform();
+    Ref<Shelf> slotRef(slot);
+    for (const Ref<GameObject>& point : slot->allProducts) {
+        if (!point) continue;
+        const Transform& p = point->transform();
+        t.SetRotation(p.rotation());
+        slot->product = &painting;
+        t.SetPosition(p.position());
+        t.SetParent(p.parent(), true);
+        if (MeshRenderer* placeholder = point->GetComponent<MeshRenderer>(); placeholder && placeholder->enabled())
+            placeholder->SetEnabled(false);
+        // A painting still on its way onto the back would keep jumping towards the carry
+        // anchor from its new parent, and with several placement points it ends at the last.
+        DoKill(t, false);
+        DoJump(t, p.position(), kJumpPower, 1, kDropJumpSeconds).OnComplete([slotRef] {
+            Shelf* s = slotRef.get();
+            if (!s) return;
+            if (ShelfParent* group = s->group()) group->ShelfCapacityControll();
+            s->UpdateAvailability();
+        });
+    }
+    // 4.
+    stackedBoxes.pop_back();
+    Engine::Current()->Destroy(box);
+    // 5.
+    SetStackedBoxesPositionOrder();
+    dropAreaStayTime = 0;
+    // 6.
+    if (stackedBoxes.empty())
+        if (Player* player = gameObject().GetComponent<Player>()) player->playerInteractionState = PlayerInteractionState::NoInteraction;
+    // 7.
+    if (area->shelfAreaArrow) {
+        Destroy(area->shelfAreaArrow.get());
+        area->shelfAreaArrow = nullptr;
+    }
+    // 8.
+    Services::haptics().Medium();
+    if (AdsManager* ads = AdsManager::instance.get()) ads->TryToShowInterstitialAd();
+}
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<PlayerStackManager>("PlayerStackManager");
+    Fields<PlayerStackManager>()
+        .Field("dropInterval", &PlayerStackManager::dropInterval)
+        .Field("stackParent", &PlayerStackManager::stackParent)
+        .Field("loadBarImage", &PlayerStackManager::loadBarImage);
+});
+
+}  // namespace easel::game

@@ -1,0 +1,73 @@
+#pragma once
+// A shelf group: a locked area bought by paying down its price, then a few shelf slots
+// (Shelf children) that carriers fill and customers empty. Above an unlocked group a text
+// counts its occupied slots ("1/3") and a warning icon shows while none is occupied.
+//
+// Locked groups share one rising price, LevelUpFeaturesDataSO::ShelfParentNewMoney: the
+// first coin paid into a group raises it by ShelfParentStartMoney and sets every other
+// locked group's price to it (AllShelfMoneyControll), once per group until the next reset.
+// The pay-down itself is the common one of LockedArea, with the shelf-group rules.
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/WorldText.h"
+#include "unlocks/LockedArea.h"
+
+namespace easel::game {
+
+class ShelfParentSO;
+class Shelf;
+
+class ShelfParent : public LockedArea {
+public:
+    // The group's data asset: unlocked flag, price still to pay, isMoneyControll. Authored.
+    Ref<ShelfParentSO> shelfParentSO;
+    // What the group shows only once unlocked (its slots, sign, capacity text); authored.
+    std::vector<Ref<GameObject>> lockedObjects;
+    // Money icon of the lock; hidden on unlock. Authored.
+    Ref<GameObject> moneySprite;
+    // "occupied/total" of the group's active slots. Authored.
+    Ref<WorldText> shelfCapacityText;
+    // Shown while no slot of the group is occupied. Authored.
+    Ref<GameObject> warningSprite;
+    // The group that is open from the start; the reset leaves it unlocked. Authored.
+    bool firstShelf = false;
+
+    // Refreshes the capacity text and the warning icon from the Shelf behaviours of the
+    // active objects below the root.
+    void ShelfCapacityControll();
+    // The reset of unlock data: relocks the group at ShelfParentStartMoney unless it is the
+    // first shelf.
+    void ResetShelfSO();
+    // Ends the current visit (coinNumber = 0); bound for authored events.
+    void ShelfExit();
+    // Reports the "area_unlock" event with "easel_Area".
+    void SendEaselAreaData();
+
+    // The two looks, the price escalation and the price text.
+    void LockedShelf();
+    void UnLockedShelf();
+    void AllShelfMoneyControll();
+    void ShelfMoneyTextUpdate();
+
+    // Slots counted by the capacity display (active Shelf objects below the root) and how
+    // many of them hold a painting.
+    int slotCount() const;
+    int occupiedCount() const;
+
+    PayDownRules payDownRules() const override;
+    int OpeningMoney() const override;
+    void SetOpeningMoney(int coins) override;
+    bool IsUnlocked() const override;
+
+    void Start() override;
+
+protected:
+    void Unlock() override;
+    void SingleStepExtras() override;
+
+private:
+    std::vector<Shelf*> ActiveSlots() const;
+};
+
+}  // namespace easel::game
