@@ -23,6 +23,17 @@ Vec3 SampleKeys(const std::vector<ClipKey>& keys, float t) {
     return keys.back().value;
 }
 
+// The value of the property a track animates, as the transform holds it now.
+Vec3 PoseOf(const Transform& t, ClipProperty p) {
+    switch (p) {
+        case ClipProperty::LocalPosition: return t.localPosition();
+        case ClipProperty::LocalScale: return t.localScale();
+        case ClipProperty::LocalEulerAngles: return t.localEulerAngles();
+        case ClipProperty::Active: break;
+    }
+    return Vec3(t.gameObject().activeSelf() ? 1.0f : 0.0f);
+}
+
 ClipTrack Track(ClipProperty p, std::vector<ClipKey> keys) {
     ClipTrack t;
     t.property = p;
@@ -92,22 +103,25 @@ bool ClipAnimation::IsPlaying(std::string_view name) const {
 void ClipAnimation::Stop() { playing_ = false; }
 
 void ClipAnimation::Begin(int clip) {
-    // A restart keeps the rest pose of the run it interrupts, so that a pulse restarted
-    // mid-swell does not take the swollen size as its new rest.
-    const bool sameClip = playing_ && clip == current_;
+    // A restart keeps the rest pose the clip was authored against, whether the run it follows
+    // was interrupted mid-swell or stopped first: a pulse restarted at every payment must not
+    // take the swollen size as its new rest. Only a track whose object was moved by something
+    // else since this clip last posed it takes the new pose as its rest.
+    const bool sameClip = clip == restClip_ && rests_.size() == clips[static_cast<std::size_t>(clip)].tracks.size();
     current_ = clip;
     time_ = 0;
     playing_ = true;
     firstStep_ = true;
     const AnimationClip& c = clips[static_cast<std::size_t>(clip)];
-    if (!sameClip) {
-        rests_.assign(c.tracks.size(), Rest{});
-        for (std::size_t i = 0; i < c.tracks.size(); ++i) {
-            const ClipTrack& tr = c.tracks[i];
-            Transform* t = tr.path.empty() ? &transform() : transform().Find(tr.path);
-            if (!t) continue;
-            rests_[i] = {t->localPosition(), t->localScale(), t->localEulerAngles()};
-        }
+    if (!sameClip) rests_.assign(c.tracks.size(), Rest{});
+    restClip_ = clip;
+    for (std::size_t i = 0; i < c.tracks.size(); ++i) {
+        const ClipTrack& tr = c.tracks[i];
+        Transform* t = tr.path.empty() ? &transform() : transform().Find(tr.path);
+        if (!t) continue;
+        Rest& r = rests_[i];
+        if (r.posed && PoseOf(*t, tr.property) == r.written) continue;
+        r = {t->localPosition(), t->localScale(), t->localEulerAngles()};
     }
     Apply(c, 0);
 }
@@ -118,7 +132,8 @@ void ClipAnimation::Apply(const AnimationClip& c, float t) {
         Transform* target = tr.path.empty() ? &transform() : transform().Find(tr.path);
         if (!target || tr.keys.empty()) continue;
         const Vec3 v = SampleKeys(tr.keys, t);
-        const Rest& r = i < rests_.size() ? rests_[i] : Rest{};
+        Rest none;
+        Rest& r = i < rests_.size() ? rests_[i] : none;
         switch (tr.property) {
             case ClipProperty::LocalPosition: target->SetLocalPosition(tr.relative ? r.position + v : v); break;
             case ClipProperty::LocalScale: target->SetLocalScale(tr.relative ? r.scale * v : v); break;
@@ -128,6 +143,8 @@ void ClipAnimation::Apply(const AnimationClip& c, float t) {
                 if (target != &transform()) target->gameObject().SetActive(v.x > 0.5f);
                 break;
         }
+        r.written = PoseOf(*target, tr.property);
+        r.posed = true;
     }
 }
 

@@ -10,7 +10,9 @@
 // An event calls its operation (TypeRegistry::Call) on every component of the animation's
 // own object whose type has it; each event fires once per pass through its time.
 //
-// Play restarts the clip from 0; Stop leaves the pose where it is. Hiding the object stops it.
+// Play restarts the clip from 0; Stop leaves the pose where it is. A restart keeps the rest
+// pose of the clip's earlier runs unless something else has moved the object since, so a
+// pulse restarted often never grows. Hiding the object stops it.
 // The clip advances after Update (in LateUpdate) by the frame time.
 #include <string>
 #include <vector>
@@ -79,6 +81,8 @@ public:
 private:
     struct Rest {
         Vec3 position{0}, scale{1}, euler{0};
+        Vec3 written{0};     // what this clip last set the track's property to
+        bool posed = false;  // written holds a value
     };
     void Begin(int clip);
     void Apply(const AnimationClip& c, float t);
@@ -87,7 +91,8 @@ private:
     float time_ = 0;
     bool playing_ = false;
     bool firstStep_ = false;
-    std::vector<Rest> rests_;  // per track of the current clip
+    int restClip_ = -1;        // the clip rests_ belongs to
+    std::vector<Rest> rests_;  // per track of restClip_, kept across Stop and Play
 };
 
 }  // namespace easel

@@ -192,6 +192,31 @@ TEST_F(ClockTest, ClipSamplesKeysRelativeToTheRestPoseAndEnds) {
     EXPECT_NEAR(g->transform().localScale().x, 2, 1e-4f);
 }
 
+TEST_F(ClockTest, ClipStoppedMidSwellAndPlayedAgainKeepsItsRestPose) {
+    GameObject* g = engine.activeScene().CreateObject("marking");
+    g->transform().SetLocalScale({3, 1, 3});
+    auto* anim = g->AddComponent<ClipAnimation>();
+    anim->clips.push_back(AnimationClip::Preset("pulse"));
+    // The way a pay-down restarts it: Stop, then Play, many times mid-swell.
+    float widest = 0;
+    for (int i = 0; i < 40; ++i) {
+        if (anim->isPlaying()) anim->Stop();
+        anim->Play();
+        Frames(2, 0.04f);
+        widest = std::max(widest, g->transform().localScale().x);
+    }
+    EXPECT_LE(widest, 3 * 1.18f + 1e-4f) << "the swell never compounds";
+    Frames(10, 0.04f);
+    EXPECT_NEAR(g->transform().localScale().x, 3, 1e-4f);
+    EXPECT_NEAR(g->transform().localScale().y, 1, 1e-4f);
+
+    // Something else resizes the object between runs: that size is the new rest.
+    g->transform().SetLocalScale({5, 1, 5});
+    anim->Play();
+    Frames(10, 0.04f);
+    EXPECT_NEAR(g->transform().localScale().x, 5, 1e-4f);
+}
+
 TEST_F(ClockTest, ClipEventsFireOncePerPassOnTheObjectsBehaviours) {
     GameObject* g = engine.activeScene().CreateObject("timerPanel");
     auto* sink = g->AddComponent<EventSink>();

@@ -100,6 +100,23 @@ TEST_F(PayDownTest, UnlockComesOneStepAfterTheLastCoin) {
     EXPECT_TRUE(a.hidden->activeSelf());
 }
 
+TEST_F(PayDownTest, MarkingKeepsItsAuthoredSizeThroughALongPayDown) {
+    MakePlayer(Vec3(0, 0, 0), 600);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 1000);
+    Transform& marking = a.area->areaSprite->transform();
+    marking.SetLocalScale(Vec3(3, 1, 3));
+    a.clip->clips = {AnimationClip::Preset("pulse")};  // the marking's pulse, as the template has it
+    float widest = 0;
+    for (int i = 0; i < 400; ++i) {
+        Step();
+        widest = std::max(widest, marking.localScale().x);
+    }
+    ASSERT_EQ(wallet(), 0) << "the whole wallet went in";
+    EXPECT_LE(widest, 3 * 1.18f + 1e-3f) << "each pulse swells from the authored size, not the last swell";
+    EXPECT_NEAR(marking.localScale().x, 3, 1e-4f);
+    EXPECT_NEAR(marking.localScale().z, 3, 1e-4f);
+}
+
 TEST_F(PayDownTest, PlainAreaPriceTextLagsUntilTheFirstBulkStep) {
     MakePlayer(Vec3(0, 0, 0), 100);
     PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 50);
