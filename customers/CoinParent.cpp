@@ -1,0 +1,140 @@
+#include "customers/CoinParent.h"
+
+#include <string>
+
+#include "customers/Coin.h"
+#include "platform/clients/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/data/Fields.h"
+#include "platform/data/Instantiate.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/AudioSource.h"
+#include "platform/render/WorldText.h"
+#include "player/Player.h"
+#include "services/AdsManager.h"
+
+namespace easel::game {
+
+CoinSplit SplitPileWorth(int total, int coinCount) {
+    CoinSplit s;
+    s.total = total;
+    if (coinCount <= 0) {
+        s.atOnce = total;
+        return s;
+    }
+    s.perCoin = total / coinCount;
+    s.atOnce = total - s.perCoin * coinCount;
+    return s;
+}
+
+int CoinParent::liveCoinCount() const {
+    int n = 0;
+    for (const auto& c : coins)
+        if (c && c->GetComponent<Coin>()) ++n;
+    return n;
+}
+
+CoinSplit CoinParent::Split() const {
+    int total = kCustomerPileWorth;
+    if (isGold)
+        total = extra_Coin;
+    else if (levelStartMoney != 0)
+        total = levelStartMoney;
+    return SplitPileWorth(total, liveCoinCount());
+}
+
+void CoinParent::Awake() {
+    // A copy shares nothing with its template: each pile pays its own pulse.
+    flight_ = std::make_shared<CoinPileFlight>();
+}
+
+void CoinParent::ActivatePhysics() {
+    for (const auto& c : coins) {
+        if (!c) continue;
+        if (Rigidbody* rb = c->GetComponent<Rigidbody>()) {
+            rb->isKinematic = false;
+            rb->SetAngularVelocity(Vec3(0));
+        }
+    }
+    falling_ = true;
+}
+
+void CoinParent::ActivateConfetti() {
+    if (!coinConfettiParticlePrefab || coins.empty() || !coins.front()) return;
+    Transform& first = coins.front()->transform();
+    Instantiate(*coinConfettiParticlePrefab, first.position(), Quat(1, 0, 0, 0), &first);
+}
+
+void CoinParent::SetCollectibleTrue(float time) { StartRoutine(CollectibleAfter(time)); }
+
+Routine CoinParent::CollectibleAfter(float time) {
+    co_await WaitSeconds{time};
+    isCollectible = true;
+}
+
+void CoinParent::Update() {
+    // The clink as the dropped coins hit the desk: the first coin was falling and has stopped.
+    if (!falling_ || clinked_ || coins.empty() || !coins.front()) return;
+    const Rigidbody* rb = coins.front()->GetComponent<Rigidbody>();
+    if (!rb) return;
+    const float vy = rb->velocity().y;
+    if (vy < -1.0f) fallSeen_ = true;
+    if (fallSeen_ && vy > -0.3f) {
+        clinked_ = true;
+        if (AudioSource* s = gameObject().GetComponent<AudioSource>()) s->Play();
+    }
+}
+
+void CoinParent::CollectCoin() {
+    isCollectible = false;
+    const CoinSplit split = Split();
+    collected.Raise(split.total);
+    if (!isGold && levelStartMoney != 0 && extraCoinFeedBackPrefab) {
+        GameObject* label = Instantiate(*extraCoinFeedBackPrefab, transform().position(), Quat(1, 0, 0, 0));
+        if (label && label->transform().childCount() > 0)
+            if (auto* text = label->transform().GetChild(0)->gameObject().GetComponent<WorldText>())
+                text->text = "+" + std::to_string(split.total) + "$";
+    }
+    for (auto it = coins.rbegin(); it != coins.rend(); ++it) {
+        GameObject* c = it->get();
+        Coin* coin = c ? c->GetComponent<Coin>() : nullptr;
+        if (!coin) continue;
+        if (auto* box = c->GetComponent<BoxCollider>()) box->isTrigger = true;
+        if (auto* rb = c->GetComponent<Rigidbody>()) {
+            rb->useGravity = false;
+            rb->isKinematic = true;
+        }
+        coin->JumpCoin(jumpTime, split.perCoin);
+        jumpTime += kJumpTimeStep;
+    }
+    InvokeAfter(0.05f, [this] { CoinFinish(); });
+    if (split.atOnce != 0 && Player::Instance) Player::Instance->PlayerCoinIncrease(split.atOnce);
+}
+
+void CoinParent::RiseHaptic(CoinPileFlight& flight) {
+    if (flight.hapticRise) return;
+    flight.hapticRise = true;
+    Services::haptics().Medium();
+}
+
+void CoinParent::CoinFinish() {
+    if (AdsManager::instance) AdsManager::instance->TryToShowInterstitialAd();
+    Destroy(&gameObject());
+}
+
+static TypeRegistrar reg([] {
+    TypeRegistry::Register<CoinParent>("CoinParent");
+    Fields<CoinParent>()
+        .Field("coins", &CoinParent::coins)
+        .Field("isCollectible", &CoinParent::isCollectible)
+        .Field("jumpTime", &CoinParent::jumpTime)
+        .Field("coinConfettiParticlePrefab", &CoinParent::coinConfettiParticlePrefab)
+        .Field("isGold", &CoinParent::isGold)
+        .Field("extra_Coin", &CoinParent::extra_Coin)
+        .Field("levelStartMoney", &CoinParent::levelStartMoney)
+        .Field("extraCoinFeedBackPrefab", &CoinParent::extraCoinFeedBackPrefab);
+});
+
+}  // namespace easel::game

@@ -1,0 +1,94 @@
+#pragma once
+// A pile of coins a paying customer leaves on the cash desk (or one placed in a level). Every
+// coin is a child object with a Coin area, a rigid body and a box collider. Dropped piles
+// tumble under gravity, become collectible a moment later, and the first touch of any coin
+// of a collectible pile collects every collectible pile of the shop: each coin rises beside
+// the player and jumps onto them, crediting its share of the pile's worth as it lands.
+//
+// Worth of a pile (coins):
+//   gold (a VIP's payment)        extra_Coin
+//   levelStartMoney != 0          levelStartMoney
+//   otherwise                     25
+// The worth is split over the pile's actual coins: each coin carries worth / coins (integer
+// division) and the remainder is credited at once when collection starts, so a pile of any
+// size pays exactly its worth (a pile without coins pays it all at once).
+#include <memory>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Signal.h"
+#include "platform/data/ContentTemplateRef.h"
+
+namespace easel::game {
+
+// How a pile's worth is paid out; see the header comment.
+struct CoinSplit {
+    int total = 0;     // coins the pile is worth
+    int perCoin = 0;   // credited as each coin lands
+    int atOnce = 0;    // credited when collection starts
+};
+CoinSplit SplitPileWorth(int total, int coinCount);
+
+// State a pile's flying coins still need after the pile's own object is gone.
+struct CoinPileFlight {
+    bool hapticRise = false;  // the pile's one medium pulse has been given
+    int landed = 0;           // coins of this pile landed so far (raises the clink's pitch)
+};
+
+class CoinParent : public Behaviour {
+public:
+    static constexpr int kCustomerPileWorth = 25;
+    static constexpr float kJumpTimeStep = 0.06f;     // seconds added to jumpTime per coin
+    static constexpr int kTweenCapacity = 2000;       // simultaneous tweens asked for by coins
+    static constexpr int kSequenceCapacity = 1000;
+
+    std::vector<Ref<GameObject>> coins;   // the pile's coins; authored
+    bool isCollectible = false;           // authored on level piles; set once a dropped pile settles
+    float jumpTime = 0.3f;                // flight time of the next coin onto the player, seconds
+    TemplateRef coinConfettiParticlePrefab;  // confetti made when the pile is dropped; authored
+    bool isGold = false;                  // a VIP's payment; authored on the gold pile template
+    int extra_Coin = 0;                   // the VIP's price given at the drop; 0 for a normal customer
+    int levelStartMoney = 0;              // worth of a pile placed in a level; authored
+    TemplateRef extraCoinFeedBackPrefab;  // label shown when a level pile is collected; may be absent
+
+    // The pile's worth and how it is paid out.
+    CoinSplit Split() const;
+    int liveCoinCount() const;
+
+    // The dropped pile's coins stop being kinematic and fall (angular velocity zeroed).
+    void ActivatePhysics();
+    // A copy of the confetti template at the first coin, as its child.
+    void ActivateConfetti();
+    // Waits `time` seconds, then makes the pile collectible. Run by the pile itself, so that
+    // it does not depend on the customer who dropped it staying in the shop.
+    void SetCollectibleTrue(float time);
+    // Collection of this pile (a coin's stay): the coins fly to the player.
+    void CollectCoin();
+    // The medium pulse, once per pile (the flying coins call it when their rise ends, also
+    // after the pile's object is gone).
+    static void RiseHaptic(CoinPileFlight& flight);
+    void RiseHaptic() { RiseHaptic(*flight_); }
+    // After collection: an interstitial may be shown, then the pile's object goes.
+    void CoinFinish();
+
+    // The pile's one medium pulse has been given.
+    bool hapticRise() const { return flight_->hapticRise; }
+    // Shared with the pile's flying coins, which outlive the pile's object.
+    const std::shared_ptr<CoinPileFlight>& flight() const { return flight_; }
+
+    // Raised with a pile's worth when its collection starts (play tests, analytics).
+    static inline Signal<int> collected;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    Routine CollectibleAfter(float time);
+    bool falling_ = false;   // the dropped coins are on their way down (for the clink)
+    bool fallSeen_ = false;
+    bool clinked_ = false;
+    std::shared_ptr<CoinPileFlight> flight_ = std::make_shared<CoinPileFlight>();
+};
+
+}  // namespace easel::game

@@ -1,0 +1,171 @@
+// Coin piles: the split of a pile's worth over its coins, the collection at a touch, the
+// flights onto the player and the wallet credited as each coin lands.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/customers/CoinFixture.h"
+
+namespace easel::game::test {
+namespace {
+
+struct SplitCase {
+    const char* name;
+    int total;
+    int coins;
+    int perCoin;
+    int atOnce;
+};
+
+class SplitTable : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTable, PaysExactlyTheWorth) {
+    const SplitCase& c = GetParam();
+    const CoinSplit s = SplitPileWorth(c.total, c.coins);
+    EXPECT_EQ(s.total, c.total);
+    EXPECT_EQ(s.perCoin, c.perCoin);
+    EXPECT_EQ(s.atOnce, c.atOnce);
+    EXPECT_EQ(s.perCoin * c.coins + s.atOnce, c.total) << "no coin made or lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Piles, SplitTable,
+                         ::testing::Values(SplitCase{"customer_25", 25, 5, 5, 0}, SplitCase{"vip_123", 123, 5, 24, 3},
+                                           SplitCase{"vip_1", 1, 5, 0, 1}, SplitCase{"level_1000", 1000, 5, 200, 0},
+                                           SplitCase{"four_coins", 25, 4, 6, 1}, SplitCase{"seven_coins", 25, 7, 3, 4},
+                                           SplitCase{"no_coins", 25, 0, 0, 25}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+class CoinPiles : public CoinFixture {
+protected:
+    void SetUp() override {
+        MakeCoinPlayer();
+        sub = CoinParent::collected.Subscribe([this](int worth) { collected.push_back(worth); });
+    }
+    // Frames until every coin has landed (rise 0.5 s + the longest jump, well within 3 s).
+    void FlyOut() { Step(150); }
+    std::vector<int> collected;
+    Subscription sub;
+};
+
+struct WorthCase {
+    const char* name;
+    bool gold;
+    int extra;
+    int levelStart;
+    int coins;
+    int worth;
+};
+
+class PileWorth : public CoinPiles, public ::testing::WithParamInterface<WorthCase> {};
+
+TEST_P(PileWorth, CreditsItsWorthAsTheCoinsLand) {
+    const WorthCase& c = GetParam();
+    CoinParent* pile = MakePile("Pile", Vec3(0), c.coins);
+    pile->isGold = c.gold;
+    pile->extra_Coin = c.extra;
+    pile->levelStartMoney = c.levelStart;
+    Step();  // the coins find their pile and the detector, then the player touches them
+    Step(2);
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0], c.worth);
+    const int atOnce = SplitPileWorth(c.worth, c.coins).atOnce;
+    EXPECT_EQ(wallet(), atOnce) << "only the remainder is credited before the coins land";
+    FlyOut();
+    EXPECT_EQ(wallet(), c.worth);
+    EXPECT_EQ(walletText->text, std::to_string(c.worth));
+    EXPECT_EQ(CoinObjects(), 0) << "every coin goes as it lands";
+}
+
+INSTANTIATE_TEST_SUITE_P(Piles, PileWorth,
+                         ::testing::Values(WorthCase{"customer", false, 0, 0, 5, 25},
+                                           WorthCase{"vip_123", true, 123, 0, 5, 123},
+                                           WorthCase{"vip_1", true, 1, 0, 5, 1},
+                                           WorthCase{"level_1000", false, 0, 1000, 5, 1000},
+                                           WorthCase{"customer_three_coins", false, 0, 0, 3, 25}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(CoinPiles, CoinsFlyOneAfterAnotherWithGrowingJumpTimes) {
+    CoinParent* pile = MakePile("Pile", Vec3(0));
+    std::vector<Ref<GameObject>> coins(pile->coins.begin(), pile->coins.end());
+    Step(3);
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_NEAR(pile->jumpTime, 0.3f + 5 * 0.06f, 1e-5f);
+    EXPECT_FALSE(pile->isCollectible);
+    // Each coin rides on the player's anchor, and lands when its rise (0.5 s) and its jump are
+    // over: the last coin of the list flies first with 0.3 s, the first last with 0.54 s.
+    for (const auto& c : coins) {
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->transform().parent(), player->transform().GetChild(0));
+    }
+    std::vector<float> landedAt(coins.size(), -1);
+    const double start = engine.time().time;
+    for (int f = 0; f < 100; ++f) {
+        Step();
+        for (std::size_t i = 0; i < coins.size(); ++i)
+            if (landedAt[i] < 0 && !coins[i]) landedAt[i] = static_cast<float>(engine.time().time - start);
+    }
+    const float expected[] = {0.54f, 0.48f, 0.42f, 0.36f, 0.30f};
+    for (std::size_t i = 0; i < coins.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(landedAt[i], 0.5f + expected[i], 0.05f);
+    }
+    EXPECT_EQ(haptics->count(HapticPulse::Medium), 1) << "one rise pulse per pile, after the pile is gone";
+    EXPECT_EQ(haptics->count(HapticPulse::Light), 5) << "one pulse per landing";
+}
+
+TEST_F(CoinPiles, OneTouchCollectsEveryCollectiblePileButNotOnesStillWaiting) {
+    MakePile("Here", Vec3(0));
+    MakePile("FarAway", Vec3(12, 0, 9));
+    CoinParent* waiting = MakePile("Waiting", Vec3(-6, 0, 4), 5, false);
+    Step(3);
+    ASSERT_EQ(collected.size(), 2u) << "the pile under the player and the far one";
+    FlyOut();
+    EXPECT_EQ(wallet(), 50);
+    ASSERT_NE(FindObjectOfType<CoinParent>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<CoinParent>(), waiting) << "the waiting pile stays where it is";
+    EXPECT_EQ(waiting->liveCoinCount(), 5);
+}
+
+TEST_F(CoinPiles, AYoungPileCannotBeCollectedUntilItsWaitIsOver) {
+    CoinParent* pile = MakePile("Pile", Vec3(0), 5, false);
+    pile->SetCollectibleTrue(0.5f);
+    Step(24);  // 0.48 s standing on it
+    EXPECT_TRUE(collected.empty());
+    EXPECT_EQ(wallet(), 0);
+    Step(4);
+    ASSERT_EQ(collected.size(), 1u);
+    FlyOut();
+    EXPECT_EQ(wallet(), 25);
+}
+
+TEST_F(CoinPiles, StandingOnSeveralCoinsOfOnePileCollectsItOnce) {
+    // Five coins side by side under the player: the detector stays on each of them.
+    CoinParent* pile = MakePile("Pile", Vec3(0));
+    for (std::size_t i = 0; i < pile->coins.size(); ++i)
+        pile->coins[i]->transform().SetLocalPosition(Vec3(0.03f * static_cast<float>(i), 0.04f, 0));
+    Step(3);
+    EXPECT_EQ(collected.size(), 1u);
+    FlyOut();
+    EXPECT_EQ(collected.size(), 1u);
+    EXPECT_EQ(wallet(), 25);
+    EXPECT_FALSE(player->cashFull);
+}
+
+TEST_F(CoinPiles, ALevelPileLabelShowsItsOwnWorth) {
+    GameObject* holder = scene().CreateObject("Templates");
+    holder->SetActive(false);
+    GameObject* label = scene().CreateObject("Label", &holder->transform());
+    scene().CreateObject("Text", &label->transform())->AddComponent<WorldText>();
+    CoinParent* pile = MakePile("LevelPile", Vec3(0));
+    pile->levelStartMoney = 600;
+    pile->extraCoinFeedBackPrefab = TemplateRef(label, "Label");
+    Step(3);
+    WorldText* shown = nullptr;
+    for (WorldText* t : FindObjectsOfType<WorldText>())
+        if (t->gameObject().transform().parent() != &label->transform()) shown = t;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "+600$");
+}
+
+}  // namespace
+}  // namespace easel::game::test
