@@ -219,7 +219,7 @@ void CustomerAI::ShowHappy() {
     const Vec3 scale = t.localScale();
     t.SetLocalScale(scale * 0.2f);
     TweenManager& tweens = Engine::Current()->tweens();
-    tweens.Scale(t, scale, 0.3f).SetEase(Ease::OutBack);
+    tweens.Scale(t, scale, 0.3f).SetEase(Ease::OutCubic);
     Ref<GameObject> ref(emoji);
     InvokeAfter(1.6f, [ref, scale] {
         if (!ref) return;

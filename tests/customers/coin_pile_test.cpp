@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Piles, PileWorth,
 TEST_F(CoinPiles, CoinsFlyOneAfterAnotherWithGrowingJumpTimes) {
     CoinParent* pile = MakePile("Pile", Vec3(0));
     std::vector<Ref<GameObject>> coins(pile->coins.begin(), pile->coins.end());
+    double start = -1;
+    Subscription at = CoinParent::collected.Subscribe([&](int) { start = engine.time().time; });
     Step(3);
     ASSERT_EQ(collected.size(), 1u);
     EXPECT_NEAR(pile->jumpTime, 0.3f + 5 * 0.06f, 1e-5f);
@@ -98,16 +100,18 @@ TEST_F(CoinPiles, CoinsFlyOneAfterAnotherWithGrowingJumpTimes) {
         EXPECT_EQ(c->transform().parent(), player->transform().GetChild(0));
     }
     std::vector<float> landedAt(coins.size(), -1);
-    const double start = engine.time().time;
     for (int f = 0; f < 100; ++f) {
+        const double frameStart = engine.time().time;
         Step();
         for (std::size_t i = 0; i < coins.size(); ++i)
-            if (landedAt[i] < 0 && !coins[i]) landedAt[i] = static_cast<float>(engine.time().time - start);
+            if (landedAt[i] < 0 && !coins[i]) landedAt[i] = static_cast<float>(frameStart - start);
     }
     const float expected[] = {0.54f, 0.48f, 0.42f, 0.36f, 0.30f};
+    // Frames of 0.02 s: the first landing within a few frames of 0.8 s, then one every 0.06 s.
+    EXPECT_NEAR(landedAt[4], 0.5f + expected[4], 0.07f);
     for (std::size_t i = 0; i < coins.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(landedAt[i], 0.5f + expected[i], 0.05f);
+        EXPECT_NEAR(landedAt[i] - landedAt[4], expected[i] - expected[4], 0.021f);
     }
     EXPECT_EQ(haptics->count(HapticPulse::Medium), 1) << "one rise pulse per pile, after the pile is gone";
     EXPECT_EQ(haptics->count(HapticPulse::Light), 5) << "one pulse per landing";
