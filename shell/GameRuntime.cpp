@@ -7,6 +7,8 @@
 #include "platform/clients/ServiceClientsSystem.h"
 #include "platform/clients/Services.h"
 #include "platform/data/Settings.h"
+#include "platform/render/SoundBank.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/InterfaceInput.h"
@@ -23,6 +25,7 @@ GameRuntime::GameRuntime() : engine_(std::make_unique<Engine>()) {
     engine_->AddSystem(std::make_unique<ServiceClientsSystem>());
     // Presses reach buttons and the joystick the same way in a window and in scripted runs.
     InterfaceInput::Install(*engine_);
+    SoundPlayer::Of(*engine_);
 }
 
 GameRuntime::~GameRuntime() {
@@ -53,6 +56,9 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
     // Advertising and analytics keys are build settings; a missing file leaves them empty and
     // the local clients run offline.
     Settings::Load(dir + "/settings.json", Settings::Current());
+    // The sounds the front end synthesises when it opens the sound device.
+    SoundBank::Global().Reset();
+    if (!SoundBank::Global().LoadFile(dir + "/sounds.json", dir + "/sounds.json", error)) return false;
     content_ = std::make_unique<ContentFolder>(*engine_, dir);
     if (!content_->LoadBuildList(&error)) return false;
     content_->InstallBuildList();

@@ -1,5 +1,7 @@
 #include "shell/UIManager.h"
 
+#include "platform/render/SoundPlayer.h"
+
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
 #include "platform/data/Instantiate.h"
@@ -175,6 +177,7 @@ Routine UIManager::ActivateLevelCompletePanel(float waitTime) {
     Services::preferences().SetInt(prefkeys::kLevel, StoredLevel() + 1);
     ConfettiSetActive(true);
     Services::haptics().Success();
+    PlaySound(kWinSound);
     co_await WaitSeconds{waitTime};
     if (!self) co_return;
     SetShown(levelCompletePanel, true);

@@ -38,6 +38,7 @@ public:
     static constexpr float kHandMoveSeconds = 1.5f;
     static constexpr float kFeedbackSeconds = 1.0f;
     static constexpr const char* kSpeedLineTag = "SpeedLineEffect";
+    static constexpr const char* kWinSound = "levelWon";  // with the confetti of a win
 
     LevelState levelState = LevelState::Stop;
     std::vector<std::string> feedbacks{"Wow!", "Amazing!", "Perfect!", "Good!",

@@ -15,16 +15,6 @@ double Now() {
 }
 }  // namespace
 
-float AudioClipLength(std::string_view clip) {
-    if (clip == "brush") return 0.6f;
-    if (clip == "spray") return 0.6f;
-    if (clip == "coin") return 0.14f;
-    if (clip == "purchase") return 0.4f;
-    if (clip == "levelWon") return 1.3f;
-    if (clip == "pop") return 0.12f;
-    return 0.0f;
-}
-
 void AudioSource::Play() {
     playing_ = true;
     startTime_ = Now();

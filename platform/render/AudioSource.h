@@ -1,5 +1,7 @@
 #pragma once
-// Plays one of the built-in sounds (AudioClips.h). isPlaying is true from Play until Stop,
+// Plays a clip of the sound bank (SoundBank.h) from a scene object, for sounds that belong
+// to an object (a looping hiss, a sound to stop). One-shot sounds of game events are simpler
+// with PlaySound (SoundPlayer.h). isPlaying is true from Play until Stop,
 // or, for a sound that does not loop, until its length has passed in game time. Hiding the
 // object stops it. The front end watches playSerial() to start the sound it hears.
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "platform/ui/UIButton.h"
 
+#include "platform/render/SoundPlayer.h"
+
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
 #include "platform/core/GameObject.h"
@@ -39,6 +41,7 @@ Color UIButton::currentTint() const {
 bool UIButton::Click() {
     if (!interactable || !isActiveAndEnabled()) return false;
     Ref<UIButton> self(this);
+    if (!clickSound.empty()) PlaySound(clickSound);
     UIButton* previous = gCurrent;
     gCurrent = this;
     // Copies: an operation may change this button's bindings or remove the button.
@@ -94,7 +97,8 @@ static TypeRegistrar reg([] {
         .Field("normalColor", &UIButton::normalColor)
         .Field("pressedColor", &UIButton::pressedColor)
         .Field("disabledColor", &UIButton::disabledColor)
-        .Field("onClick", &UIButton::onClick);
+        .Field("onClick", &UIButton::onClick)
+        .Field("clickSound", &UIButton::clickSound);
 });
 
 }  // namespace easel

@@ -36,6 +36,8 @@ public:
     Color pressedColor{0.82f, 0.82f, 0.82f, 1};
     Color disabledColor{0.62f, 0.62f, 0.62f, 0.75f};
     std::vector<ButtonBinding> onClick;
+    // The sound clip of a click (SoundPlayer.h); empty for a silent button.
+    std::string clickSound = "tap";
 
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }

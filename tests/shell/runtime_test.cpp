@@ -13,6 +13,7 @@
 #include "platform/clients/Services.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/ui/InterfaceInput.h"
 #include "player/AreaBuyingBot.h"
 #include "shell/GameRuntime.h"
@@ -70,6 +71,11 @@ TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
     EXPECT_FALSE(bot->failed());
     EXPECT_EQ(bot->bought(), 4);
     EXPECT_TRUE(std::filesystem::exists(folder_ + "/preferences.json"));
+    // What the player heard: the content's clips, played by name.
+    const SoundPlayer& sounds = SoundPlayer::Of(engine);
+    EXPECT_EQ(sounds.PlayedCount("unlock"), 4) << "one per area bought, not one per step after";
+    EXPECT_GE(sounds.PlayedCount("payCoin"), 4 * 5) << "a tick per payment";
+    EXPECT_GT(sounds.PlayedCount("footstep"), 10) << "the walk between the areas";
 
     // The quit wrote the saves: at the next start nothing is left to buy.
     Start();
