@@ -38,6 +38,13 @@ void Area::UnLockedShelf() {
     if (areaDataSO) areaDataSO->isAreaActive = true;
 }
 
+std::vector<GameObject*> Area::RevealedObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& obj : lockedObjects)
+        if (obj) out.push_back(obj.get());
+    return out;
+}
+
 static TypeRegistrar reg([] {
     TypeRegistry::Register<Area, LockedArea>("Area");
     Fields<Area>()

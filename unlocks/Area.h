@@ -30,6 +30,7 @@ public:
 
 protected:
     void Unlock() override { UnLockedShelf(); }
+    std::vector<GameObject*> RevealedObjects() const override;
 };
 
 }  // namespace easel::game

@@ -5,6 +5,7 @@
 
 #include "platform/data/Fields.h"
 #include "platform/core/Time.h"
+#include "platform/render/SoundPlayer.h"
 #include "player/Player.h"
 #include "services/AdsManager.h"
 
@@ -23,6 +24,8 @@ void LockedArea::SetUpPayDown() {
     if (areaSprite && !lockedinteractionAnimation)
         lockedinteractionAnimation = areaSprite->GetComponent<ClipAnimation>();
     coinTime = currMoneyDecreaseTime;
+    feedback_ = gameObject().GetComponent<PayDownFeedback>();
+    if (feedback_ && !IsUnlocked()) feedback_->SetFullPrice(OpeningMoney());
 }
 
 void LockedArea::MoneyDecrease() {
@@ -32,7 +35,10 @@ void LockedArea::MoneyDecrease() {
     // 2.
     if (OpeningMoney() < 1) {
         if (rules.unlockStopsClip) StopClip();
+        const bool wasUnlocked = IsUnlocked();
         Unlock();
+        // A plain area runs its unlock at every step once paid; it pops only the first time.
+        if (!wasUnlocked && IsUnlocked()) Celebrate();
         return;
     }
     // 3.
@@ -67,7 +73,12 @@ void LockedArea::MoneyDecrease() {
     RestartClip();
 }
 
+void LockedArea::PlayerEntered() {
+    if (feedback_ && !IsUnlocked()) feedback_->PlayerEntered();
+}
+
 void LockedArea::PlayerLeft() {
+    if (feedback_) feedback_->PlayerLeft();
     const PayDownRules rules = payDownRules();
     if (rules.exitResetsVisit) coinNumber = 0;
     if (rules.exitRequestsInterstitial) RequestInterstitial();
@@ -78,6 +89,15 @@ void LockedArea::Pay(int coins) {
     if (!player) return;
     const Vec3 target = lockedMoneyText ? lockedMoneyText->transform().position() : transform().position();
     player->PlayerCoinDecrease(target, coinTime, coins);
+    // The tick climbs through a visit, so a long pay-down sounds like it is getting somewhere.
+    const float pitch = 1.0f + 0.04f * static_cast<float>(std::min(coinNumber, 15));
+    PlaySound(kPaySound, 0.7f, pitch);
+    if (feedback_) feedback_->Paid(OpeningMoney());
+}
+
+void LockedArea::Celebrate() {
+    PlaySound(kUnlockSound);
+    if (feedback_) feedback_->Unlocked(RevealedObjects());
 }
 
 void LockedArea::WritePriceText() {

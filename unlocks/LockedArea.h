@@ -10,10 +10,16 @@
 // overrides (where the price and the unlocked flag live, what unlocking does, the extras of a
 // single-coin step). The price and the flag live in the owner's data asset so a partly paid
 // price survives level loads.
+//
+// Every payment plays a tick and every unlock a sound; a PayDownFeedback beside the owner
+// adds what a player sees (PayDownFeedback.h).
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ClipAnimation.h"
 #include "platform/render/WorldText.h"
+#include "unlocks/PayDownFeedback.h"
 
 namespace easel::game {
 
@@ -75,8 +81,15 @@ public:
 
     // One pay-down step; the owner's interaction area calls it at every stay it runs.
     void MoneyDecrease();
+    // The owner's interaction area was entered (looks only: the marking brightens).
+    void PlayerEntered();
     // The owner's interaction area was left: ends the visit as the owner's rules say.
     void PlayerLeft();
+
+    // Sound clips of the pay-down (content/sounds.json): one tick per payment, its pitch
+    // rising through a visit, and the unlock.
+    static constexpr const char* kPaySound = "payCoin";
+    static constexpr const char* kUnlockSound = "unlock";
 
     virtual PayDownRules payDownRules() const = 0;
     // The price still to pay (coins) and the unlocked flag, as kept in the owner's data asset.
@@ -91,9 +104,12 @@ protected:
     // Owner extras of a single-coin step beyond the rules' flags (the shelf groups' price
     // escalation); nothing by default.
     virtual void SingleStepExtras() {}
+    // What the unlock shows, for its pop into view; nothing by default.
+    virtual std::vector<GameObject*> RevealedObjects() const { return {}; }
 
-    // Before the first frame: finds the clip animation and starts coinTime from the
-    // authored countdown. Owners call this first in their Start.
+    // Before the first frame: finds the clip animation and the PayDownFeedback on the same
+    // object (if any) and starts coinTime from the authored countdown. Owners call this first
+    // in their Start.
     void SetUpPayDown();
     void WritePriceText();
     void RestartClip();
@@ -104,6 +120,8 @@ protected:
 
 private:
     void Pay(int coins);
+    void Celebrate();
+    Ref<PayDownFeedback> feedback_;
 };
 
 }  // namespace easel::game

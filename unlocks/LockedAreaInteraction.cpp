@@ -6,7 +6,10 @@
 
 namespace easel::game {
 
-void LockedAreaInteraction::OnInteractionEnter() { Log::Info("Interacted"); }
+void LockedAreaInteraction::OnInteractionEnter() {
+    Log::Info("Interacted");
+    if (LockedArea* owner = payDownOwner()) owner->PlayerEntered();
+}
 
 void LockedAreaInteraction::OnInteractionStay() {
     LockedArea* owner = payDownOwner();
