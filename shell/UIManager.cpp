@@ -82,7 +82,11 @@ void UIManager::Start() {
     SetFOV();
     ConfettiSetActive(false);
     UpdateLevelTexts();
-    StartRoutine(TutorialPanelSetActive(Services::preferences().GetInt(prefkeys::kFirstLogin) == 1, 0));
+    const bool firstLevelOfRun = Services::preferences().GetInt(prefkeys::kFirstLogin) == 1;
+    StartRoutine(TutorialPanelSetActive(firstLevelOfRun, 0));
+    // The hint hand belongs to the tutorial panel: without the panel it would point at nothing.
+    if (!firstLevelOfRun)
+        if (Transform* hand = cursorTransform.get()) hand->gameObject().SetActive(false);
     if (videoFinger && newFingerPrefab) {
         if (const GameObject* original = newFingerPrefab.get())
             finger = Instantiate(*original, original->transform().position(), Quat(1, 0, 0, 0));

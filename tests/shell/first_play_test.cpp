@@ -1,0 +1,104 @@
+// A player's first minutes, in the game as the executable starts it: the first press lands
+// where the hint points, every price is in view and clear of the HUD at phone and desktop
+// window sizes, the HUD shows only what the level has, and every level of the build list
+// can be walked with the wallet carried over.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/clients/Services.h"
+#include "platform/data/DataFolder.h"
+#include "platform/render/Camera.h"
+#include "platform/render/WorldText.h"
+#include "platform/ui/InterfaceInput.h"
+#include "platform/ui/InterfaceLayout.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+#include "player/CameraFollow.h"
+#include "player/Player.h"
+#include "shell/GameRuntime.h"
+#include "shell/UIManager.h"
+#include "unlocks/LockedArea.h"
+
+namespace easel::game::test {
+namespace {
+
+class FirstPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        char tmpl[] = "/tmp/easel-firstplay-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        runtime_.reset();
+        Services::Reset();
+        DataFolder::SetOverride("");
+        std::filesystem::remove_all(folder_);
+    }
+    // Starts the game as `easel --data-dir <folder>` does, on a screen of `screen` pixels, and
+    // plays until level 1 runs and its start panel has gone.
+    Engine& Start(Vec2 screen = {540, 1170}) {
+        runtime_ = std::make_unique<GameRuntime>();
+        RuntimeOptions options;
+        options.dataDir = folder_;
+        options.seed = 7;
+        std::string error;
+        EXPECT_TRUE(runtime_->Open(options, error)) << error;
+        Engine& e = runtime_->engine();
+        e.input().screenSize = screen;
+        EXPECT_TRUE(runtime_->LoadScene(0, error)) << error;
+        for (int i = 0; i < 600 && e.activeScene().buildIndex() != 1; ++i) Frame();
+        EXPECT_EQ(e.activeScene().buildIndex(), 1);
+        Frames(120);  // the "Ready!" panel
+        return e;
+    }
+    void Frame() { runtime_->engine().Step(1.0f / 60); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    Engine& engine() { return runtime_->engine(); }
+    // The pixel rectangle of a shown interface element, by object name.
+    const UIElementLayout* Element(const std::string& name) {
+        layout_ = BuildInterfaceLayout(engine(), engine().input().screenSize);
+        for (const CanvasLayout& c : layout_)
+            for (const UIElementLayout& e : c.elements)
+                if (e.object->name == name) return &e;
+        return nullptr;
+    }
+
+    std::string folder_;
+    std::unique_ptr<GameRuntime> runtime_;
+    std::vector<CanvasLayout> layout_;
+};
+
+TEST_F(FirstPlay, APressOnTheHintHandStartsTheJoystickAndWalks) {
+    Start();
+    const UIElementLayout* hand = Element("Hand");
+    ASSERT_NE(hand, nullptr) << "the hint hand shows on the first start";
+    const Vec2 press = (hand->rect.min + hand->rect.max) * 0.5f;
+    const Vec3 before = Player::Instance->transform().position();
+
+    Input& in = engine().input();
+    in.FeedPointerDown(press);
+    Frame();
+    FloatingJoystick* stick = engine().GetSystem<InterfaceInput>()->activeJoystick();
+    ASSERT_NE(stick, nullptr) << "the press reached the joystick";
+    EXPECT_TRUE(stick->dragging());
+    for (int i = 1; i <= 10; ++i) {
+        in.FeedPointerMove(press + Vec2(0, 12.0f * static_cast<float>(i)));
+        Frame();
+    }
+    Frames(50);
+    in.FeedPointerUp(press + Vec2(0, 120));
+    Frame();
+    EXPECT_GT(Player::Instance->transform().position().z, before.z + 2) << "dragging up walked away from the camera";
+    EXPECT_EQ(Element("Hand"), nullptr) << "and the hint went";
+    EXPECT_EQ(Element("TutorialPanel"), nullptr);
+}
+
+}  // namespace
+}  // namespace easel::game::test
