@@ -100,5 +100,44 @@ TEST_F(FirstPlay, APressOnTheHintHandStartsTheJoystickAndWalks) {
     EXPECT_EQ(Element("TutorialPanel"), nullptr);
 }
 
+TEST_F(FirstPlay, EveryLevelHasThePlayerCameraAndHudAndKeepsTheWallet) {
+    Start();
+    Player::Instance->PlayerCoinIncrease(277);
+    const int wallet = Player::Instance->wallet();
+    const int levels = engine().sceneCountInBuildList() - 1;
+    ASSERT_GE(levels, 5);
+    for (int level = 2; level <= levels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(UIManager::instance);
+        UIManager::instance->StartLevelComplete(0);
+        Frames(2);
+        UIManager::instance->OnTapToContinue();
+        for (int i = 0; i < 10 && engine().activeScene().buildIndex() != level; ++i) Frame();
+        ASSERT_EQ(engine().activeScene().buildIndex(), level);
+        Frames(120);
+
+        ASSERT_TRUE(Player::Instance) << "a player to walk with";
+        EXPECT_EQ(Player::Instance->wallet(), wallet) << "the wallet came along";
+        ASSERT_TRUE(Player::Instance->coinText);
+        EXPECT_EQ(Player::Instance->coinText->text, std::to_string(wallet)) << "and the HUD shows it";
+        EXPECT_NE(Element("Amount"), nullptr);
+        EXPECT_NE(Element("CurrentLevel"), nullptr);
+        EXPECT_EQ(Element("Hand"), nullptr) << "no hint hand after the first level";
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        const CameraFollow* follow = cam->gameObject().GetComponent<CameraFollow>();
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(follow->Target.get(), &Player::Instance->transform());
+
+        const Vec3 before = Player::Instance->transform().position();
+        engine().input().FeedKey("up", true);
+        Frames(40);
+        engine().input().FeedKey("up", false);
+        Frame();
+        EXPECT_GT(Player::Instance->transform().position().z, before.z + 2) << "the player walks on a floor";
+        EXPECT_NEAR(Player::Instance->transform().position().y, before.y, 0.05f);
+    }
+}
+
 }  // namespace
 }  // namespace easel::game::test
