@@ -8,25 +8,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/TweenManager.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/render/AudioClips.h"
-#include "platform/render/AudioSource.h"
+#include "platform/render/SoundPlayer.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionDetector.h"
 
 namespace easel::game {
-namespace {
-// A short clink that outlives the coin that made it (the coin goes as it lands).
-void Clink(float pitch) {
-    GameObject* voice = CreateGameObject("CoinClink");
-    auto* source = voice->AddComponent<AudioSource>();
-    source->clip = "coin";
-    source->volume = 0.6f;
-    source->pitch = pitch;
-    source->Play();
-    Destroy(voice, AudioClipLength("coin") + 0.05f);
-}
-}  // namespace
-
 void Coin::Start() {
     I_Interactive::Start();
     if (Transform* parent = transform().parent()) coinParent = parent->gameObject().GetComponent<CoinParent>();
@@ -90,7 +76,7 @@ void Coin::Land(int coinAmount, const std::shared_ptr<CoinPileFlight>& flight) {
     if (Player* p = Player::Instance.get()) p->PlayerCoinIncrease(coinAmount);
     if (playerInteractionDetector) playerInteractionDetector->Remove(this);
     // Each coin of a pile clinks a little higher than the one before.
-    Clink(std::min(1.0f + 0.08f * static_cast<float>(flight->landed), 2.2f));
+    PlaySound("coinCollect", 0.7f, std::min(1.0f + 0.08f * static_cast<float>(flight->landed), 2.2f));
     ++flight->landed;
 }
 

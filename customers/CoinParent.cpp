@@ -10,7 +10,7 @@
 #include "platform/data/Instantiate.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/AudioSource.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/render/WorldText.h"
 #include "player/Player.h"
 #include "services/AdsManager.h"
@@ -83,7 +83,7 @@ void CoinParent::Update() {
     if (vy < -1.0f) fallSeen_ = true;
     if (fallSeen_ && vy > -0.3f) {
         clinked_ = true;
-        if (AudioSource* s = gameObject().GetComponent<AudioSource>()) s->Play();
+        PlaySound(isGold ? "coinTumbleGold" : "coinTumble", 0.8f);
     }
 }
 

@@ -15,7 +15,7 @@
 #include "platform/data/Fields.h"
 #include "platform/data/Instantiate.h"
 #include "platform/navigation/NavMeshAgent.h"
-#include "platform/render/AudioSource.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/render/WorldText.h"
 #include "player/CameraFollow.h"
 #include "products/Shelf.h"
@@ -211,7 +211,7 @@ void CustomerAI::DeskStep() {
 }
 
 void CustomerAI::ShowHappy() {
-    if (AudioSource* s = gameObject().GetComponent<AudioSource>()) s->Play();
+    PlaySound("customerHappy", 0.6f);
     if (!happyEmoji) return;
     GameObject* emoji = happyEmoji.get();
     emoji->SetActive(true);

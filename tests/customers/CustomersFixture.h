@@ -18,6 +18,7 @@
 #include "platform/navigation/NavMeshFloor.h"
 #include "platform/navigation/NavMeshStatic.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/render/SoundBank.h"
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/ShelfParent.h"
@@ -25,6 +26,7 @@
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/ShelfParentSO.h"
 #include "tests/customers/CoinFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace easel::game::test {
 
@@ -37,7 +39,12 @@ struct TestShelfGroup {
 
 class CustomersFixture : public CoinFixture {
 protected:
+    ~CustomersFixture() override { SoundBank::Global().Reset(); }
     CustomersFixture() {
+        // The game's sounds, so that what a player hears can be checked.
+        std::string error;
+        SoundBank::Global().Reset();
+        EXPECT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
         nav = engine.AddSystem(std::make_unique<NavigationWorld>(engine));
         economy.name = "Economy";
         economy.ShelfParentStartMoney = 50;
