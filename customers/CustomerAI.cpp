@@ -5,8 +5,11 @@
 
 #include "customers/Cash.h"
 #include "customers/CoinParent.h"
+#include "customers/CustomerEmojiManager.h"
 #include "customers/CustomerPoint.h"
 #include "customers/CustomerSpawner.h"
+#include "drawing/DrawArea.h"
+#include "drawing/PixelReturn.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -20,6 +23,7 @@
 #include "player/CameraFollow.h"
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
+#include "products/StackBox.h"
 
 namespace easel::game {
 
@@ -126,8 +130,7 @@ void CustomerAI::TargetState() {
 
 void CustomerAI::BuyState() {
     if (VIP) {
-        // The VIP row (walking up to a draw area's painting and the offer) comes with the
-        // draw areas.
+        VipBuyState();
         return;
     }
     ShelfInteractionArea* area = myTargetShelfArea.get();
@@ -203,9 +206,23 @@ void CustomerAI::DeskStep() {
     DropCoin(offerMoney);
     SetState(CustomerState::Exit);
     // A paying VIP lets the last waiting draw area call its VIPs; once no normal customer is
-    // left to pay, every waiting draw area does. Both come with the draw areas.
+    // left to pay, every waiting draw area does.
+    auto& waiting = cash->waitDrawAreaList;
+    if (VIP && !waiting.empty()) {
+        const Ref<DrawArea> last = waiting.back();
+        if (last) last->VipCustomerCreate();
+        waiting.pop_back();
+    }
     if (customerSpawner && !customerSpawner->payCustomerAI.empty())
         customerSpawner->payCustomerAI.erase(customerSpawner->payCustomerAI.begin());
+    if (!VIP && customerSpawner && customerSpawner->payCustomerAI.empty()) {
+        for (std::size_t i = waiting.size(); i-- > 0;) {
+            if (i >= waiting.size()) continue;
+            const Ref<DrawArea> area = waiting[i];
+            if (area) area->VipCustomerCreate();
+            if (i < waiting.size()) waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
     cash->RemoveFromQueue(this);
     ShowHappy();
 }
@@ -270,7 +287,10 @@ void CustomerAI::ExitState() {
 }
 
 void CustomerAI::LeaveStep() {
-    // A VIP's drawn painting gives its pixels back to the pool first; that comes with drawing.
+    // A VIP's drawn painting gives its pixels back to the pool first (spray paintings keep them).
+    if (VIP && stackParent && stackParent->transform().childCount() > 0)
+        if (auto* painting = stackParent->transform().GetChild(0)->gameObject().GetComponent<StackBox>())
+            ReturnAllPixels(*painting);
     Destroy(&gameObject());
 }
 
@@ -282,7 +302,12 @@ static TypeRegistrar reg([] {
         .Field("extraCoinFeedBackPrefab", &CustomerAI::extraCoinFeedBackPrefab)
         .Field("giveUpSeconds", &CustomerAI::giveUpSeconds)
         .Field("wantBubble", &CustomerAI::wantBubble)
-        .Field("happyEmoji", &CustomerAI::happyEmoji);
+        .Field("happyEmoji", &CustomerAI::happyEmoji)
+        .Field("offerText", &CustomerAI::offerText)
+        .Field("offerVipCanvas", &CustomerAI::offerVipCanvas)
+        .Field("customerEmojiManager", &CustomerAI::customerEmojiManager)
+        .Field("playerOfferArea", &CustomerAI::playerOfferArea)
+        .Field("offerzoneParticle", &CustomerAI::offerzoneParticle);
 });
 
 }  // namespace easel::game

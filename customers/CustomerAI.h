@@ -21,9 +21,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Signal.h"
 #include "platform/data/ContentTemplateRef.h"
+#include "platform/core/Random.h"
 
 namespace easel {
 class NavMeshAgent;
+class WorldText;
 }
 
 namespace easel::game {
@@ -32,6 +34,7 @@ class Cash;
 class CameraFollow;
 class CustomerPoint;
 class CustomerSpawner;
+class CustomerEmojiManager;
 class DrawArea;
 class ShelfInteractionArea;
 
@@ -75,6 +78,37 @@ public:
     Ref<GameObject> targetSpawPos;                 // VIP: its place in the draw area's queue
     int offerNumber = 2;                           // VIP: asks that fill the patience bar, 2 or 3
 
+    // The VIP's haggle over a drawn painting (CustomerVipOffer.cpp).
+    static constexpr float kLoveSeconds = 1.0f;
+    static constexpr int kAskPercent = 20;         // each ask raises the offer by this much
+    static constexpr float kAskSeconds = 0.25f;
+    static constexpr float kAngryLeaveSeconds = 1.5f;
+    Ref<WorldText> offerText;                      // the current offer on the price bubble; authored
+    Ref<GameObject> offerVipCanvas;                // the price bubble; hidden until the offer; authored
+    bool isGiveOffer = false;                      // stood 0.5 s at the painting: the offer may start
+    int canvas_Money = 0;                          // the drawn painting's worth, copied on arrival
+    Ref<CustomerEmojiManager> customerEmojiManager;  // authored
+    Ref<GameObject> playerOfferArea;               // the offer zone (OfferArea); hidden until ready
+    Ref<GameObject> offerzoneParticle;             // the ring marking the zone; hidden until ready
+    Vec3 start_vip_CamPos{0};                      // the camera's position before the haggle view
+    Ref<GameObject> vipAreaArrow;                  // the guide's arrow over the zone; none unless made
+
+    // Opens the offer zone (after the heart).
+    void OfferActivated();
+    // The player walked into the zone: the haggle view and the first offer, a whole number
+    // from canvas_Money / 2 up to (not including) canvas_Money * 1.5, and at least 1.
+    void GiveOffer();
+    // Ask for more: the offer grows by 20 % (whole coins) and the patience bar fills.
+    void NewGiveOffer();
+    // Accept: the VIP takes the painting to the desk and pays offerMoney there.
+    void VIPBuy();
+    // The patience bar is full: the VIP leaves angry and the next one is called (run by the panel).
+    Routine VipNotBuy();
+    // The first offer for a painting worth `worth`, drawn from `random`.
+    static int FirstOffer(int worth, Random& random);
+    // The offer after one ask.
+    static int RaisedOffer(int offer) { return offer + offer * kAskPercent / 100; }
+
     float giveUpSeconds = 45.0f;     // walking this long towards one target gives up; authored
     Ref<GameObject> wantBubble;      // shown while heading for a shelf; authored, optional
     Ref<GameObject> happyEmoji;      // popped up when paying; authored, optional
@@ -114,6 +148,7 @@ private:
     void GiveUp();
 
     void ShelfStep();
+    void VipBuyState();
     void DeskStep();
     void LeaveStep();
     void ShowHappy();

@@ -3,7 +3,6 @@
 #include "drawing/Brush.h"
 #include "drawing/DrawLine.h"
 #include "drawing/DrawOK.h"
-#include "drawing/GuideCalls.h"
 #include "drawing/LinePos.h"
 #include "drawing/LineRainbowMixer.h"
 #include "drawing/PixelReturn.h"
@@ -21,6 +20,7 @@
 #include "products/StackBox.h"
 #include "services/AdsManager.h"
 #include "shell/CanvasManager.h"
+#include "tutorial/TutorialManager.h"
 
 namespace easel::game {
 
@@ -154,7 +154,7 @@ void DrawArea::EndTurn() {
         if (canvases->joystickCanvas) canvases->joystickCanvas->SetActive(true);
     }
     if (!isSprayArea) PixeltoLine();
-    if (GuideCalls::Get().OpenObj) GuideCalls::Get().OpenObj(true);
+    if (TutorialManager* guide = TutorialManager::Instance.get()) guide->OpenObj(true);
     Invoke("CallAds", kAdsDelay);
 }
 

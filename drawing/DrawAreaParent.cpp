@@ -1,13 +1,13 @@
 #include "drawing/DrawAreaParent.h"
 
 #include "drawing/DrawArea.h"
-#include "drawing/GuideCalls.h"
 #include "drawing/InformationButton.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/CanvasManager.h"
 #include "shell/DrawAreaSO.h"
+#include "tutorial/TutorialManager.h"
 
 namespace easel::game {
 
@@ -70,8 +70,8 @@ void DrawAreaParent::UnLockedDrawArea() {
 
 void DrawAreaParent::Unlock() {
     if (drawAreaSO) drawAreaSO->DrawAreaParentisActive = true;
-    GuideCalls& guide = GuideCalls::Get();
-    if (!guide.infocanvasActive) {
+    TutorialManager* guide = TutorialManager::Instance.get();
+    if (!guide || !guide->infocanvasActive) {
         UnLockedDrawArea();
         RequestInterstitial();
         SendDrawAreaData();
@@ -82,7 +82,7 @@ void DrawAreaParent::Unlock() {
     InformationButton* button = canvas ? canvas->GetComponentInChildren<InformationButton>(true) : nullptr;
     if (!button) button = FindObjectOfType<InformationButton>(true);
     if (button) button->drawAreaParent = this;
-    guide.infocanvasActive = false;
+    guide->infocanvasActive = false;
 }
 
 void DrawAreaParent::ResetDrawAreaParentSO() {

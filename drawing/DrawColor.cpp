@@ -14,6 +14,7 @@
 #include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/TutorialDataSO.h"
+#include "tutorial/TutorialManager.h"
 
 namespace easel::game {
 
@@ -40,6 +41,7 @@ GameObject* DrawColor::Child(int index) const {
 }
 
 void DrawColor::Start() {
+    if (!tutorialDataSO && TutorialManager::Instance) tutorialDataSO = TutorialManager::Instance->tutorialDataSO;
     drawLine = FindObjectOfType<DrawLine>(true);
     moneyUIPanel = MoneyUIPanel::instance ? MoneyUIPanel::instance.get() : FindObjectOfType<MoneyUIPanel>(true);
     if (colorType == ColorType::Rainbow) {

@@ -31,7 +31,7 @@ public:
     Color selectedColor{0, 0, 0, 1};         // colors[colorType], taken before the first frame
     Ref<DrawLine> drawLine;                  // found before the first frame
     Ref<MoneyUIPanel> moneyUIPanel;          // found before the first frame
-    Ref<TutorialDataSO> tutorialDataSO;      // the persistent red / blue unlocks; authored
+    Ref<TutorialDataSO> tutorialDataSO;      // the persistent red / blue unlocks; the guide's when not authored
     bool isRainbowAds = false;               // a rewarded advert paid out
     bool isRainbowColorActiveted = false;    // rainbow ink is on for this turn
 

@@ -51,6 +51,16 @@ public:
 
     // The painting's thickness in world units before any turn: the z of its local scale.
     float thickness() const;
+
+    // A drawn painting's record of a new pixel: appended to pixelGOList; at the fifth pixel
+    // the erase button comes alive (once, until it clears isdestroyable); a pixel with no
+    // stroke open opens a new stroke holder (a bare object with a LinePos, rainbow when the
+    // painter's ink is); the pixel's local position joins the holder's list and the holder
+    // takes drawInkColor, the colour of the pixel laid before.
+    void AddPixel(GameObject* _go);
+    // The rainbow cycle: while isRainbowPixels, every rainbowTimerStart seconds all rainbow
+    // pixels that still exist take rainbowColors[rainbowColorsNumber] and the index moves on.
+    void FixedUpdate() override;
 };
 
 }  // namespace easel::game

@@ -23,6 +23,14 @@ void TutorialManager::ShelfObj(bool) { ++shelfObjCalls_; }
 
 void TutorialManager::TakeLook() { ++takeLookCalls_; }
 
+void TutorialManager::OpenObj(bool) { ++openObjCalls_; }
+
+void TutorialManager::CashLookCustomerFull() { ++cashLookCustomerFullCalls_; }
+
+void TutorialManager::VipCustomerAreaLook(CustomerAI&) { ++vipCustomerAreaLookCalls_; }
+
+void TutorialManager::UpgradeLook() { ++upgradeLookCalls_; }
+
 static TypeRegistrar reg([] {
     TypeRegistry::Register<TutorialManager>("TutorialManager");
     Fields<TutorialManager>().Field("tutorialDataSO", &TutorialManager::tutorialDataSO);

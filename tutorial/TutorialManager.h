@@ -13,6 +13,7 @@ namespace easel::game {
 
 class TutorialDataSO;
 class ShelfParent;
+class CustomerAI;
 
 class TutorialManager : public Behaviour {
 public:
@@ -30,10 +31,22 @@ public:
     void ShelfObj(bool isActive);
     // A painting was added to a pickup pile while the TakeLook flag is unset.
     void TakeLook();
+    // A drawing turn ended (true).
+    void OpenObj(bool isActive);
+    // A finished drawing found the cash desk's payment queue full.
+    void CashLookCustomerFull();
+    // A VIP opened its offer zone.
+    void VipCustomerAreaLook(CustomerAI& customer);
+    // The fifth VIP sale of the level scene.
+    void UpgradeLook();
 
     // Times each entry point was called (the guide's looks build on these moments).
     int shelfObjCalls() const { return shelfObjCalls_; }
     int takeLookCalls() const { return takeLookCalls_; }
+    int openObjCalls() const { return openObjCalls_; }
+    int cashLookCustomerFullCalls() const { return cashLookCustomerFullCalls_; }
+    int vipCustomerAreaLookCalls() const { return vipCustomerAreaLookCalls_; }
+    int upgradeLookCalls() const { return upgradeLookCalls_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -41,6 +54,10 @@ public:
 private:
     int shelfObjCalls_ = 0;
     int takeLookCalls_ = 0;
+    int openObjCalls_ = 0;
+    int cashLookCustomerFullCalls_ = 0;
+    int vipCustomerAreaLookCalls_ = 0;
+    int upgradeLookCalls_ = 0;
 };
 
 }  // namespace easel::game
