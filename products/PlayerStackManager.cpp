@@ -26,6 +26,9 @@ namespace {
 constexpr float kJumpPower = 2.0f;
 constexpr float kTakeJumpSeconds = 0.33f;
 constexpr float kDropJumpSeconds = 0.15f;
+// An interval within this of its end has run out: summing frame times in floats leaves
+// crumbs (ten steps of 0.02 make 0.19999999) that would otherwise cost a whole extra frame.
+constexpr float kIntervalSlack = 1e-6f;
 }  // namespace
 
 void PlayerStackManager::Start() {
@@ -61,7 +64,7 @@ void PlayerStackManager::Update() {
     if (pile && pile->count() >= 1) {
         if (carriedCount() >= Capacity()) return;  // full: nothing counts, the bar keeps its fill
         takeAreaStayTime += dt;
-        if (stackInterval <= takeAreaStayTime) StackBox();
+        if (stackInterval <= takeAreaStayTime + kIntervalSlack) StackBox();
     } else {
         takeAreaStayTime = 0;
     }
@@ -69,7 +72,7 @@ void PlayerStackManager::Update() {
     const ShelfInteractionArea* area = CurrentShelfArea();
     if (area && area->GroupUnlocked()) {
         dropAreaStayTime += dt;
-        if (dropInterval <= dropAreaStayTime) ProductShelfDrop();
+        if (dropInterval <= dropAreaStayTime + kIntervalSlack) ProductShelfDrop();
     } else {
         dropAreaStayTime = 0;
     }
