@@ -79,7 +79,8 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || value.empty()) return fail("--data-dir needs a folder");
             r.options.dataDir = value;
         } else if (arg == "--bot") {
-            if (!need() || value != "buy-areas") return fail("--bot knows one scripted player: buy-areas");
+            if (!need() || (value != "buy-areas" && value != "stock-shelves"))
+                return fail("--bot knows two scripted players: buy-areas, stock-shelves");
             r.options.bot = value;
         } else if (arg == "--screenshot") {
             if (!need() || value.empty()) return fail("--screenshot needs a file name");
@@ -106,6 +107,8 @@ std::string RunOptionsHelp() {
            "  --win-level         debug: win each level as soon as it is played\n"
            "  --debug-lines       debug: draw colliders, the navigation mesh and agents' paths\n"
            "  --bot buy-areas     a scripted player walks onto each plain area and buys it, then quits\n"
+           "  --bot stock-shelves a scripted player buys an artist area and a shelf group, carries six\n"
+           "                      paintings to two shelf groups, then quits\n"
            "  --help              show this text\n";
 }
 

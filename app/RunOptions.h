@@ -21,7 +21,7 @@ struct RunOptions {
     std::string screenshot;              // PNG path written after the last frame (window only)
     bool winLevel = false;               // debug: win the level as soon as it plays
     bool debugLines = false;             // debug: draw colliders, the navigation mesh and paths
-    std::string bot;                     // a scripted player to run ("buy-areas"); empty: none
+    std::string bot;                     // a scripted player to run ("buy-areas", "stock-shelves"); empty: none
     std::vector<std::string> extra;      // flags handed to the game as they are
 };
 

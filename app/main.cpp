@@ -8,6 +8,7 @@
 #include "frontend/SampleScene.h"
 #include "frontend/WindowRunner.h"
 #include "player/AreaBuyingBot.h"
+#include "products/StockShelvesBot.h"
 #include "shell/DebugLevelWin.h"
 #include "shell/GameRuntime.h"
 
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
         // The scripted player joins once a level scene plays (the boot scene has nothing to buy).
         const float dt = 1.0f / static_cast<float>(engine.settings().targetFrameRate);
         for (int i = 0; i < 600 && engine.activeScene().buildIndex() < 1; ++i) engine.Step(dt);
-        CreateGameObject("Bot")->AddComponent<game::AreaBuyingBot>();
+        GameObject* bot = CreateGameObject("Bot");
+        if (opt.bot == "stock-shelves") bot->AddComponent<game::StockShelvesBot>();
+        else bot->AddComponent<game::AreaBuyingBot>();
         if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
     }
     if (!opt.headless && DisplayAvailable()) {
