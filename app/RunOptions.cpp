@@ -79,8 +79,8 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || value.empty()) return fail("--data-dir needs a folder");
             r.options.dataDir = value;
         } else if (arg == "--bot") {
-            if (!need() || (value != "buy-areas" && value != "stock-shelves"))
-                return fail("--bot knows two scripted players: buy-areas, stock-shelves");
+            if (!need() || (value != "buy-areas" && value != "stock-shelves" && value != "shop"))
+                return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop");
             r.options.bot = value;
         } else if (arg == "--screenshot") {
             if (!need() || value.empty()) return fail("--screenshot needs a file name");
@@ -109,6 +109,8 @@ std::string RunOptionsHelp() {
            "  --bot buy-areas     a scripted player walks onto each plain area and buys it, then quits\n"
            "  --bot stock-shelves a scripted player buys an artist area and a shelf group, carries six\n"
            "                      paintings to two shelf groups, then quits\n"
+           "  --bot shop          a scripted shopkeeper stocks shelves, serves the desk and collects the\n"
+           "                      coins for ten minutes of game time (or --seconds), then quits\n"
            "  --help              show this text\n";
 }
 

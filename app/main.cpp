@@ -7,6 +7,7 @@
 #include "app/RunOptions.h"
 #include "frontend/SampleScene.h"
 #include "frontend/WindowRunner.h"
+#include "customers/ShopLoopBot.h"
 #include "player/AreaBuyingBot.h"
 #include "products/StockShelvesBot.h"
 #include "shell/DebugLevelWin.h"
@@ -55,10 +56,17 @@ int main(int argc, char** argv) {
         // The scripted player joins once a level scene plays (the boot scene has nothing to buy).
         const float dt = 1.0f / static_cast<float>(engine.settings().targetFrameRate);
         for (int i = 0; i < 600 && engine.activeScene().buildIndex() < 1; ++i) engine.Step(dt);
-        GameObject* bot = CreateGameObject("Bot");
-        if (opt.bot == "stock-shelves") bot->AddComponent<game::StockShelvesBot>();
-        else bot->AddComponent<game::AreaBuyingBot>();
-        if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
+        if (opt.bot == "shop") {
+            auto* shop = CreateGameObject("Bot")->AddComponent<game::ShopLoopBot>();
+            // The shopkeeper keeps the shop going for the time asked for, then quits.
+            shop->runSeconds = limits.seconds ? static_cast<float>(*limits.seconds) : 600.0f;
+            limits.seconds = shop->runSeconds + 5.0;
+        } else {
+            GameObject* bot = CreateGameObject("Bot");
+            if (opt.bot == "stock-shelves") bot->AddComponent<game::StockShelvesBot>();
+            else bot->AddComponent<game::AreaBuyingBot>();
+            if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
+        }
     }
     if (!opt.headless && DisplayAvailable()) {
         WindowOptions wo;

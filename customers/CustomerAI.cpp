@@ -204,6 +204,7 @@ void CustomerAI::DeskStep() {
     CustomerPoint* point = myCustomerCashPoint.get();
     if (!point || !point->isPaymentPoint || interactionStayTime <= kPayStay) return;
     DropCoin(offerMoney);
+    paid = true;
     SetState(CustomerState::Exit);
     // A paying VIP lets the last waiting draw area call its VIPs; once no normal customer is
     // left to pay, every waiting draw area does.

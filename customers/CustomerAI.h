@@ -109,6 +109,7 @@ public:
     // The offer after one ask.
     static int RaisedOffer(int offer) { return offer + offer * kAskPercent / 100; }
 
+    bool paid = false;               // has dropped its coin pile at the desk
     float giveUpSeconds = 45.0f;     // walking this long towards one target gives up; authored
     Ref<GameObject> wantBubble;      // shown while heading for a shelf; authored, optional
     Ref<GameObject> happyEmoji;      // popped up when paying; authored, optional

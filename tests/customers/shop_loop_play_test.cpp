@@ -1,0 +1,164 @@
+// The game as the executable starts it (GameRuntime), level 1 played for ten minutes of game
+// time by the scripted shopkeeper, which stocks the shelves, serves the desk and collects the
+// coins. What must hold for a player: every painting a customer takes is paid for exactly
+// once, the wallet is the starting wallet plus the piles collected minus what was bought, and
+// every customer leaves within a bound.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "app/HeadlessRunner.h"
+#include "customers/CoinParent.h"
+#include "customers/CustomerAI.h"
+#include "customers/ShopLoopBot.h"
+#include "platform/clients/Services.h"
+#include "platform/core/Log.h"
+#include "platform/data/DataFolder.h"
+#include "platform/ui/UIText.h"
+#include "player/Player.h"
+#include "shell/GameRuntime.h"
+#include "unlocks/LockedArea.h"
+
+namespace easel::game::test {
+namespace {
+
+constexpr double kPlaySeconds = 600;
+constexpr double kCustomerBound = 180;  // seconds from walking in to leaving
+
+class ShopLoopPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        char tmpl[] = "/tmp/easel-shop-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        runtime_.reset();
+        Services::Reset();
+        DataFolder::SetOverride("");
+        std::filesystem::remove_all(folder_);
+    }
+    std::string folder_;
+    std::unique_ptr<GameRuntime> runtime_;
+};
+
+// What the shop did, seen from outside: customers, payments, piles.
+struct Ledger {
+    struct Visit {
+        Ref<CustomerAI> customer;
+        double arrived = 0;
+        double left = -1;
+        bool took = false;
+        int paid = 0;
+        bool gaveUp = false;
+    };
+    std::map<std::uint64_t, Visit> visits;
+    int collectedWorth = 0;
+    int piles = 0;
+    double lastCollection = 0;
+};
+
+TEST_F(ShopLoopPlay, TenMinutesOfStockingServingAndCollecting) {
+    runtime_ = std::make_unique<GameRuntime>();
+    RuntimeOptions options;
+    options.dataDir = folder_;
+    options.seed = 11;
+    std::string error;
+    ASSERT_TRUE(runtime_->Open(options, error)) << error;
+    ASSERT_TRUE(runtime_->LoadScene(0, error)) << error;
+    Engine& engine = runtime_->engine();
+    for (int i = 0; i < 600 && engine.activeScene().buildIndex() != 1; ++i) engine.Step(1.0f / 60);
+    ASSERT_EQ(engine.activeScene().buildIndex(), 1);
+    engine.Step(1.0f / 60);
+    Player* player = Player::Instance.get();
+    ASSERT_NE(player, nullptr);
+    const int startWallet = player->wallet();
+    std::map<const LockedArea*, int> startPrices;
+    std::vector<Ref<LockedArea>> areas;
+    for (LockedArea* a : FindObjectsOfType<LockedArea>(true)) {
+        startPrices[a] = a->IsUnlocked() ? 0 : a->OpeningMoney();
+        areas.emplace_back(a);
+    }
+
+    Ledger ledger;
+    Subscription collected = CoinParent::collected.Subscribe([&](int worth) {
+        ledger.collectedWorth += worth;
+        ++ledger.piles;
+        ledger.lastCollection = engine.time().time;
+    });
+    Subscription changes = CustomerAI::stateChanged.Subscribe([&](CustomerAI& c, CustomerState from, CustomerState to) {
+        Ledger::Visit& v = ledger.visits[c.instanceId()];
+        if (!v.customer) {
+            v.customer = &c;
+            v.arrived = engine.time().time;
+        }
+        if (from == CustomerState::Buy && to == CustomerState::Pay) v.took = true;
+        if (from == CustomerState::Pay && to == CustomerState::Exit) {
+            if (c.paid) ++v.paid;
+            else v.gaveUp = true;
+        }
+        if (from == CustomerState::Buy && to == CustomerState::Exit) v.gaveUp = true;
+    });
+
+    auto* bot = CreateGameObject("Bot")->AddComponent<ShopLoopBot>();
+    bot->runSeconds = static_cast<float>(kPlaySeconds);
+    int frames = 0;
+    const double start = engine.time().time;
+    for (; engine.time().time - start < kPlaySeconds + 0.5 && !engine.quitRequested(); ++frames) {
+        engine.Step(1.0f / 60);
+        if (frames % 60 == 0)
+            for (auto& [id, v] : ledger.visits)
+                if (!v.customer && v.left < 0) v.left = engine.time().time;
+    }
+    ASSERT_TRUE(engine.quitRequested()) << "the shopkeeper quits after its time";
+    // Coins still in the air land.
+    for (int i = 0; i < 180 || engine.time().time - ledger.lastCollection < 1.5; ++i) engine.Step(1.0f / 60);
+    const double end = engine.time().time;
+    for (auto& [id, v] : ledger.visits)
+        if (!v.customer && v.left < 0) v.left = end;
+
+    int taken = 0, paid = 0, left = 0, gaveUp = 0, stillIn = 0;
+    double longest = 0;
+    for (const auto& [id, v] : ledger.visits) {
+        taken += v.took;
+        paid += v.paid;
+        gaveUp += v.gaveUp;
+        EXPECT_LE(v.paid, 1) << "nobody pays twice";
+        if (v.left >= 0) {
+            ++left;
+            EXPECT_TRUE(!v.took || v.paid == 1) << "a customer left with a painting it did not pay for";
+            longest = std::max(longest, v.left - v.arrived);
+        } else {
+            ++stillIn;
+            longest = std::max(longest, end - v.arrived);
+        }
+    }
+    int bought = 0;
+    for (const auto& a : areas) {
+        ASSERT_TRUE(a);
+        bought += startPrices[a.get()] - (a->IsUnlocked() ? 0 : a->OpeningMoney());
+    }
+    std::cout << "customers " << ledger.visits.size() << " (left " << left << ", still in " << stillIn << ", gave up "
+              << gaveUp << "), paintings taken " << taken << ", paid " << paid << ", piles collected " << ledger.piles
+              << " worth " << ledger.collectedWorth << ", bought " << bought << ", wallet " << startWallet << " -> "
+              << player->wallet() << ", longest visit " << longest << " s, errands: collect "
+              << bot->errandsRun(ShopLoopBot::Errand::Collect) << ", serve " << bot->errandsRun(ShopLoopBot::Errand::Serve)
+              << ", stock " << bot->errandsRun(ShopLoopBot::Errand::Stock) << ", take "
+              << bot->errandsRun(ShopLoopBot::Errand::Take) << ", buy " << bot->errandsRun(ShopLoopBot::Errand::Buy) << "\n";
+
+    EXPECT_GE(taken, 20) << "the loop runs: customers come for the stocked shelves";
+    EXPECT_EQ(gaveUp, 0) << "nobody got stuck";
+    EXPECT_GE(paid, taken - stillIn);
+    EXPECT_LE(paid, taken);
+    EXPECT_EQ(paid * CoinParent::kCustomerPileWorth >= ledger.collectedWorth, true) << "piles come only from payments";
+    EXPECT_EQ(player->wallet(), startWallet + ledger.collectedWorth - bought);
+    ASSERT_TRUE(player->coinText);
+    EXPECT_EQ(player->coinText->text, std::to_string(player->wallet())) << "the wallet the player sees";
+    EXPECT_LE(longest, kCustomerBound) << "every customer leaves within the bound";
+}
+
+}  // namespace
+}  // namespace easel::game::test
