@@ -1,0 +1,128 @@
+// The shop loop's share of a frame: level 1 as the game runs it (GameRuntime, every system),
+// one full frame (fixed steps, behaviours, tweens, physics, navigation), simulation only,
+// with 30 customers walking and 20 coin piles (100 coins) flying to the player, beside the
+// same frame with neither. Target: the difference under 20 % of a 16.7 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "customers/CoinParent.h"
+#include "customers/CustomerAI.h"
+#include "customers/CustomerPoint.h"
+#include "customers/CustomerSpawner.h"
+#include "platform/clients/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Instantiate.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "player/Player.h"
+#include "shell/GameRuntime.h"
+
+namespace {
+
+using namespace easel;
+using namespace easel::game;
+
+constexpr int kCustomers = 30;
+constexpr int kPiles = 20;
+constexpr float kFrame = 1.0f / 60;
+
+struct Shop {
+    GameRuntime runtime;
+    std::vector<Ref<CustomerAI>> customers;
+    std::vector<TemplateRef> looks;
+    TemplateRef pile;
+    std::vector<Ref<CustomerPoint>> far, near;  // one place at each end of the shop per customer
+    int round = 0;
+
+    explicit Shop(bool busy) {
+        RuntimeOptions options;
+        options.useDataFolder = false;
+        options.seed = 5;
+        std::string error;
+        if (!runtime.Open(options, error) || !runtime.LoadScene(1, error)) throw std::runtime_error(error);
+        Engine& e = runtime.engine();
+        // Nobody comes in by themselves: the frame holds exactly what the benchmark puts there.
+        if (auto* spawner = e.FindObjectOfType<CustomerSpawner>()) spawner->CancelInvoke();
+        for (int i = 0; i < 30; ++i) e.Step(kFrame);
+        if (!busy) return;
+        for (const char* n : {"Customer1", "Customer2", "Customer3"}) looks.push_back(runtime.content().GetTemplate(n));
+        pile = runtime.content().GetTemplate("CoinPile");
+        for (int i = 0; i < kCustomers; ++i) {
+            const float x = -8 + 0.55f * static_cast<float>(i);
+            GameObject* f = CreateGameObject("Far");
+            f->transform().SetPosition(Vec3(x, 0, 11));
+            far.emplace_back(f->AddComponent<CustomerPoint>());
+            GameObject* n = CreateGameObject("Near");
+            n->transform().SetPosition(Vec3(x, 0, -11));
+            near.emplace_back(n->AddComponent<CustomerPoint>());
+        }
+        for (int i = 0; i < kCustomers; ++i) {
+            const Vec3 at(-8 + 0.55f * static_cast<float>(i), 0, i % 2 ? -11.0f : 10.0f);
+            GameObject* c = Instantiate(*looks[static_cast<std::size_t>(i % 3)], at, Quat(1, 0, 0, 0));
+            customers.emplace_back(c->GetComponent<CustomerAI>());
+        }
+        e.Step(kFrame);
+        Retarget();
+        for (int i = 0; i < 30; ++i) e.Step(kFrame);  // paths found, everyone walking
+        DropPiles();
+    }
+    // Everyone walks across the shop, to the other end each round. They wait to pay (state
+    // Pay, queued at the desk with more customers than points, so each keeps the place it is
+    // given) at a place that is not the payment point.
+    void Retarget() {
+        ++round;
+        for (std::size_t i = 0; i < customers.size(); ++i) {
+            CustomerAI* c = customers[i].get();
+            if (!c) continue;
+            c->giveUpSeconds = 1e9f;
+            if (c->customerState != CustomerState::Pay) c->SetState(CustomerState::Pay);
+            c->myCustomerCashPoint = ((i + static_cast<std::size_t>(round)) % 2) ? near[i] : far[i];
+        }
+    }
+    // 20 collectible piles around the desk, collected at once: 100 coins in the air.
+    void DropPiles() {
+        std::vector<CoinParent*> made;
+        for (int i = 0; i < kPiles; ++i) {
+            GameObject* p = Instantiate(*pile, Vec3(-4 + 0.4f * static_cast<float>(i), 0.05f, -6), Quat(1, 0, 0, 0));
+            made.push_back(p->GetComponent<CoinParent>());
+        }
+        runtime.engine().Step(kFrame);  // the coins find their piles
+        for (CoinParent* p : made) p->CollectCoin();
+    }
+    bool CoinsFlying() {
+        bool any = false;
+        runtime.engine().activeScene().ForEachObject([&](GameObject& g) { any = any || g.name.rfind("Coin", 0) == 0; });
+        return any;
+    }
+};
+
+void Run(benchmark::State& state, bool busy) {
+    Shop shop(busy);
+    Engine& e = shop.runtime.engine();
+    int frames = 0;
+    for (auto _ : state) {
+        e.Step(kFrame);
+        if (busy && ++frames % 30 == 0) {
+            // Keep the scene as busy as promised: new piles once the last have landed, new
+            // walks before anyone arrives.
+            state.PauseTiming();
+            if (!shop.CoinsFlying()) shop.DropPiles();
+            if (frames % 300 == 0) shop.Retarget();
+            state.ResumeTiming();
+        }
+    }
+    int walking = 0;
+    for (CustomerAI* c : e.FindObjectsOfType<CustomerAI>()) walking += c->currSpeed > 0;
+    state.counters["walking"] = walking;
+}
+
+void BM_ShopFrame_Empty(benchmark::State& state) { Run(state, false); }
+void BM_ShopFrame_30CustomersWalking_20PilesFlying(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_ShopFrame_Empty)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ShopFrame_30CustomersWalking_20PilesFlying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+#include "bench/QuietBenchmarkMain.h"
