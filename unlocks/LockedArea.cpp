@@ -92,7 +92,7 @@ void LockedArea::Pay(int coins) {
     // The tick climbs through a visit, so a long pay-down sounds like it is getting somewhere.
     const float pitch = 1.0f + 0.04f * static_cast<float>(std::min(coinNumber, 15));
     PlaySound(kPaySound, 0.7f, pitch);
-    if (feedback_) feedback_->Paid(OpeningMoney());
+    if (feedback_) feedback_->Paid(OpeningMoney(), coinTime);
 }
 
 void LockedArea::Celebrate() {

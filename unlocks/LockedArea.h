@@ -43,13 +43,15 @@ struct PayDownRules {
 
     // The particulars of each kind of owner.
     // A plain area pays while the player walks too, keeps its visit when left, and unlocks
-    // again at every step once paid (its look is simply set again).
+    // again at every step once paid (its look is simply set again). Its price text shows
+    // every payment like the others': a text that stood still through the first coins and
+    // then jumped read as if nothing was being paid.
     static constexpr PayDownRules PlainArea() {
         return {.onlyWhileStill = false,
                 .testsUnlockedFlag = false,
                 .exitResetsVisit = false,
                 .exitRequestsInterstitial = false,
-                .singleStepWritesPrice = false,
+                .singleStepWritesPrice = true,
                 .singleStepRestartsClip = true,
                 .unlockStopsClip = false};
     }

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TweenManager.h"
 #include "platform/data/Fields.h"
+#include "platform/data/Instantiate.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 
@@ -35,12 +36,14 @@ void PayDownFeedback::Update() {
     if (marking) marking->material().emission = emission_;
 }
 
-void PayDownFeedback::Paid(int priceLeft) {
+void PayDownFeedback::Paid(int priceLeft, float flightSeconds) {
     fullPrice_ = std::max(fullPrice_, priceLeft);
     fraction_ = fullPrice_ > 0 ? 1.0f - static_cast<float>(std::max(priceLeft, 0)) / static_cast<float>(fullPrice_) : 1.0f;
     ShowFill();
     if (priceLeft == fullPrice_) return;  // nothing paid yet: no jump
-    if (paySparkle) paySparkle->Play();
+    // Restarting a sparkle at every payment would keep it at its first instant; let it run.
+    if (paySparkle && !paySparkle->isPlaying()) paySparkle->Play();
+    LandCoin(flightSeconds);
     if (GameObject* label = priceLabel.get()) {
         Transform& t = label->transform();
         if (!labelRestKnown_) {
@@ -51,6 +54,30 @@ void PayDownFeedback::Paid(int priceLeft) {
         t.SetLocalScale(labelRest_ * kLabelJump);
         labelTween_ = Engine::Current()->tweens().Scale(t, labelRest_, kLabelSettle);
     }
+}
+
+void PayDownFeedback::LandCoin(float delay) {
+    const GameObject* original = landingCoin.get();
+    GameObject* label = priceLabel.get();
+    if (!original || !label) return;
+    const Vec3 at = label->transform().position();
+    // It lands just above the digits and hops clear of them, so the count stays readable.
+    GameObject* coin = Instantiate(*original, Vec3(at.x, at.y + 0.7f, at.z + 0.3f), Quat(1, 0, 0, 0));
+    if (!coin) return;
+    coin->name = "LandingCoin";
+    Transform& t = coin->transform();
+    const Vec3 size = t.localScale();
+    t.SetLocalScale(Vec3(0));
+    TweenManager& tweens = Engine::Current()->tweens();
+    Ref<GameObject> ref(coin);
+    tweens.NewSequence(coin)
+        .AppendInterval(delay)
+        .Append(tweens.Scale(t, size * 1.2f, 0.07f))
+        .Join(tweens.Move(t, Vec3(at.x, at.y + 1.6f, at.z + 0.6f), 0.3f).SetEase(Ease::OutCubic))
+        .Append(tweens.Scale(t, Vec3(0), 0.23f).SetEase(Ease::InQuad))
+        .AppendCallback([ref] {
+            if (ref) Destroy(ref.get());
+        });
 }
 
 void PayDownFeedback::ShowFill() {
@@ -86,7 +113,8 @@ static TypeRegistrar reg([] {
         .Field("fill", &PayDownFeedback::fill)
         .Field("priceLabel", &PayDownFeedback::priceLabel)
         .Field("paySparkle", &PayDownFeedback::paySparkle)
-        .Field("unlockBurst", &PayDownFeedback::unlockBurst);
+        .Field("unlockBurst", &PayDownFeedback::unlockBurst)
+        .Field("landingCoin", &PayDownFeedback::landingCoin);
 });
 
 }  // namespace easel::game

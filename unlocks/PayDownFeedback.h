@@ -9,6 +9,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Tween.h"
+#include "platform/data/ContentTemplateRef.h"
 
 namespace easel {
 class MeshRenderer;
@@ -26,13 +27,17 @@ public:
     Ref<GameObject> priceLabel;        // jumps at every payment
     Ref<ParticleEffect> paySparkle;    // played at every payment (at the price)
     Ref<ParticleEffect> unlockBurst;   // played at the unlock; outside the lock's hidden parts
+    // A coin that lands on the price at every payment, hops and shrinks away (the thrown coin
+    // itself is gone the moment its flight ends, which at the fast pace is a frame or two).
+    TemplateRef landingCoin;
 
     // Called by the locked area.
     void PlayerEntered();
     void PlayerLeft();
     // After a payment, with the price still to pay; the fill measures against the highest
     // price seen (the price when the area was set up).
-    void Paid(int priceLeft);
+    // `flightSeconds`: the thrown coin's flight, after which the landing coin shows.
+    void Paid(int priceLeft, float flightSeconds = 0);
     void Unlocked(const std::vector<GameObject*>& revealed);
 
     bool playerOn() const { return playerOn_; }
@@ -47,6 +52,7 @@ public:
 
 private:
     void ShowFill();
+    void LandCoin(float delay);
     bool playerOn_ = false;
     float emission_ = 0;
     int fullPrice_ = 0;

@@ -100,6 +100,78 @@ TEST_F(FirstPlay, APressOnTheHintHandStartsTheJoystickAndWalks) {
     EXPECT_EQ(Element("TutorialPanel"), nullptr);
 }
 
+// A price as the default camera shows it: where on the screen, and how tall its digits are.
+struct PriceOnScreen {
+    std::string area;
+    Vec3 at;       // pixels; z the depth in front of the camera
+    float height;  // pixels
+};
+
+std::vector<PriceOnScreen> PricesInView() {
+    std::vector<PriceOnScreen> out;
+    const Camera* cam = Camera::main();
+    if (!cam) return out;
+    for (LockedArea* area : FindObjectsOfType<LockedArea>()) {
+        const WorldText* text = area->lockedMoneyText.get();
+        if (!text || !text->gameObject().activeInHierarchy() || area->IsUnlocked()) continue;
+        const Transform& t = text->transform();
+        const Vec3 up = t.rotation() * Vec3(0, 1, 0) * (text->fontSize * 0.5f * t.lossyScale().y);
+        const Vec3 c = cam->WorldToScreenPoint(t.position());
+        const Vec3 top = cam->WorldToScreenPoint(t.position() + up);
+        const Vec3 bottom = cam->WorldToScreenPoint(t.position() - up);
+        out.push_back({area->gameObject().name, c, glm::length(Vec2(top) - Vec2(bottom))});
+    }
+    return out;
+}
+
+class PricesInViewAt : public FirstPlay, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(PricesInViewAt, EveryPriceIsOnScreenReadableAndClearOfTheHud) {
+    const Vec2 screen = GetParam();
+    Start(screen);
+    // The first tap takes the start hint away; a tap without a drag does not walk.
+    engine().input().FeedPointerDown(screen * 0.5f);
+    Frame();
+    engine().input().FeedPointerUp(screen * 0.5f);
+    Frames(30);
+    const std::vector<PriceOnScreen> prices = PricesInView();
+    ASSERT_GE(prices.size(), 5u) << "the plain areas and the gate";
+    layout_ = BuildInterfaceLayout(engine(), screen);
+    const float margin = 0.04f * std::min(screen.x, screen.y);
+    for (const PriceOnScreen& p : prices) {
+        SCOPED_TRACE(p.area + " at " + std::to_string(p.at.x) + ", " + std::to_string(p.at.y));
+        EXPECT_GT(p.at.z, 0) << "in front of the camera";
+        EXPECT_GE(p.at.x, margin);
+        EXPECT_LE(p.at.x, screen.x - margin);
+        EXPECT_GE(p.at.y, margin);
+        EXPECT_LE(p.at.y, screen.y - margin);
+        EXPECT_GE(p.height, 0.022f * screen.y) << "digits tall enough to read";
+        for (const CanvasLayout& c : layout_)
+            for (const UIElementLayout& e : c.elements) {
+                const bool drawn = e.object->GetComponent<UIImage>() || e.object->GetComponent<UIText>();
+                if (drawn && e.depth > 0) {
+                    EXPECT_FALSE(e.rect.Contains(Vec2(p.at))) << "under the HUD's " << e.object->name;
+                }
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PricesInViewAt, ::testing::Values(Vec2(540, 1170), Vec2(1080, 2340), Vec2(1280, 720), Vec2(1170, 540)),
+                         [](const auto& window) {
+                             return std::to_string(static_cast<int>(window.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(window.param.y));
+                         });
+
+TEST_F(FirstPlay, TheHudShowsOnlyWhatTheLevelHas) {
+    Start();
+    // Level 1 has no drawing yet and no rows: their displays stay hidden.
+    EXPECT_EQ(Element("InkBar"), nullptr);
+    EXPECT_EQ(Element("Percent"), nullptr);
+    EXPECT_EQ(Element("RowText"), nullptr);
+    EXPECT_NE(Element("Amount"), nullptr) << "the wallet";
+    EXPECT_NE(Element("CurrentLevel"), nullptr);
+}
+
 TEST_F(FirstPlay, EveryLevelHasThePlayerCameraAndHudAndKeepsTheWallet) {
     Start();
     Player::Instance->PlayerCoinIncrease(277);

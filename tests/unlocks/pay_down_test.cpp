@@ -11,7 +11,12 @@
 #include "services/AdsManager.h"
 #include "shell/CanvasManager.h"
 #include "tests/player/ShopFixture.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SoundBank.h"
+#include "platform/render/SoundPlayer.h"
+#include "tests/support/TestPaths.h"
 #include "unlocks/LockedAreaInteraction.h"
+#include "unlocks/PayDownFeedback.h"
 
 namespace easel::game::test {
 namespace {
@@ -117,16 +122,18 @@ TEST_F(PayDownTest, MarkingKeepsItsAuthoredSizeThroughALongPayDown) {
     EXPECT_NEAR(marking.localScale().z, 3, 1e-4f);
 }
 
-TEST_F(PayDownTest, PlainAreaPriceTextLagsUntilTheFirstBulkStep) {
+TEST_F(PayDownTest, PriceTextCountsDownWithEveryPayment) {
     MakePlayer(Vec3(0, 0, 0), 100);
     PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 50);
     Step();
     EXPECT_EQ(a.label->text, "50");
-    StepUntil([&] { return a.data->AreaOpeningMoney == 46; }, 300);
-    EXPECT_EQ(a.label->text, "50") << "single coins leave the text as it was";
-    StepUntil([&] { return a.data->AreaOpeningMoney < 46; }, 300);
-    EXPECT_EQ(a.data->AreaOpeningMoney, 36);
-    EXPECT_EQ(a.label->text, "36");
+    std::vector<std::string> shown;
+    while (a.data->AreaOpeningMoney > 0 && shown.size() < 20) {
+        const int before = a.data->AreaOpeningMoney;
+        Step();
+        if (a.data->AreaOpeningMoney != before) shown.push_back(a.label->text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"49", "48", "47", "46", "36", "26", "16", "6", "0"}));
 }
 
 TEST_F(PayDownTest, EmptyWalletResumesAtOnceWhenCoinsArrive) {
@@ -154,6 +161,58 @@ TEST_F(PayDownTest, PlainAreaKeepsItsVisitWhenLeftAndPaysAlsoWhileMoving) {
     const int before = a.data->AreaOpeningMoney;
     StepUntil([&] { return a.data->AreaOpeningMoney != before; }, 20);
     EXPECT_EQ(before - a.data->AreaOpeningMoney, 10) << "a return goes straight to bulk steps";
+}
+
+TEST_F(PayDownTest, StandingPayingAndUnlockingShowAndSound) {
+    std::string error;
+    ASSERT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
+    MakePlayer(Vec3(20, 0, 0), 100);
+    PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 40);
+    auto* marking = a.area->areaSprite->AddComponent<MeshRenderer>();
+    GameObject* fill = scene().CreateObject("Fill", &a.area->areaSprite->transform());
+    auto* look = a.area->gameObject().AddComponent<PayDownFeedback>();
+    look->marking = marking;
+    look->fill = fill;
+    look->priceLabel = &a.label->gameObject();
+    GameObject* templates = scene().CreateObject("Templates");
+    templates->SetActive(false);
+    look->landingCoin = TemplateRef(scene().CreateObject("Coin", &templates->transform()), "Coin");
+    auto landingCoins = [&] {
+        int n = 0;
+        scene().ForEachObject([&](GameObject& g) { n += g.name == "LandingCoin" && g.activeInHierarchy(); });
+        return n;
+    };
+    a.hidden->transform().SetLocalScale(Vec3(2));
+    const SoundPlayer& sounds = SoundPlayer::Of(engine);
+
+    Step(10);
+    EXPECT_EQ(marking->material().emission, 0.0f);
+    EXPECT_FALSE(fill->activeSelf()) << "nothing paid, no fill";
+    body->transform().SetPosition(Vec3(0, 0, 0));
+    Step(10);
+    EXPECT_TRUE(look->playerOn());
+    EXPECT_GT(marking->material().emission, 0.2f) << "the marking brightens under the player";
+    StepUntil([&] { return a.data->AreaOpeningMoney <= 20; }, 300);
+    EXPECT_NEAR(look->paidFraction(), 0.6f, 1e-4f) << "24 of 40 paid";
+    EXPECT_NEAR(fill->transform().localScale().x, 0.6f, 1e-4f) << "the marking fills as it is paid";
+    EXPECT_GT(a.label->transform().localScale().x, 1.0f) << "the price jumps at a payment";
+    EXPECT_GT(landingCoins(), 0) << "coins land on the price and stay in view a moment";
+    const int ticks = sounds.PlayedCount("payCoin");
+    EXPECT_EQ(ticks, 6) << "a tick per payment: four coins and two tens";
+
+    body->transform().SetPosition(Vec3(20, 0, 0));  // a walk away and back
+    Step(40);
+    EXPECT_EQ(landingCoins(), 0) << "and then go";
+    EXPECT_EQ(marking->material().emission, 0.0f);
+    EXPECT_FLOAT_EQ(a.label->transform().localScale().x, 1.0f) << "back at its own size";
+    body->transform().SetPosition(Vec3(0, 0, 0));
+    StepUntil([&] { return a.data->isAreaActive; }, 300);
+    ASSERT_TRUE(a.hidden->activeSelf());
+    EXPECT_LT(a.hidden->transform().localScale().x, 1.0f) << "what the area reveals pops in";
+    Step(100);  // the plain area's unlock runs again at every step
+    EXPECT_NEAR(a.hidden->transform().localScale().x, 2.0f, 1e-4f) << "and settles at its own size";
+    EXPECT_EQ(sounds.PlayedCount("unlock"), 1);
+    EXPECT_EQ(sounds.PlayedCount("payCoin"), ticks + 2);
 }
 
 // An owner of the pay-down with the particulars of one of the later owners (shelf group,
