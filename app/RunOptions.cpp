@@ -50,6 +50,17 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             r.options.winLevel = true;
         } else if (arg == "--debug-lines") {
             r.options.debugLines = true;
+        } else if (arg == "--stats") {
+            r.options.stats = true;
+        } else if (arg == "--render-scale") {
+            double v = 0;
+            if (!need() || (value != "auto" && (!ParseNumber(value, v) || !(v >= 0.5 && v <= 1.0))))
+                return fail("--render-scale needs auto or a number from 0.5 to 1");
+            r.options.renderScale = value;
+        } else if (arg == "--shadows") {
+            if (!need() || (value != "auto" && value != "off" && value != "low" && value != "medium" && value != "high"))
+                return fail("--shadows needs auto, off, low, medium or high");
+            r.options.shadows = value;
         } else if (arg == "--frames") {
             std::int64_t n = 0;
             if (!need() || !ParseNumber(value, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
@@ -104,6 +115,11 @@ std::string RunOptionsHelp() {
            "  --content DIR       the content folder (scenes, templates, data assets)\n"
            "  --data-dir DIR      the folder for saves, preferences, logs and analytics\n"
            "  --screenshot FILE   save the last frame as a PNG and quit (with --frames)\n"
+           "  --stats             print frame times (median, p90, p99, worst) and draw calls at the end\n"
+           "  --render-scale S    draw the scene at S (0.5 to 1) of the window's resolution, or auto\n"
+           "  --shadows Q         shadow quality: off, low, medium, high or auto\n"
+           "                      (both default to the preferences, else auto; F3 in the window shows\n"
+           "                      the frame times)\n"
            "  --win-level         debug: win each level as soon as it is played\n"
            "  --debug-lines       debug: draw colliders, the navigation mesh and agents' paths\n"
            "  --bot buy-areas     a scripted player walks onto each plain area and buys it, then quits\n"

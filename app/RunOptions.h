@@ -21,6 +21,11 @@ struct RunOptions {
     std::string screenshot;              // PNG path written after the last frame (window only)
     bool winLevel = false;               // debug: win the level as soon as it plays
     bool debugLines = false;             // debug: draw colliders, the navigation mesh and paths
+    // Render quality for the window: "auto" or a scale from 0.5 to 1; "auto", "off", "low",
+    // "medium" or "high". Empty: as the preferences say.
+    std::string renderScale;
+    std::string shadows;
+    bool stats = false;                  // print frame times at the end of a windowed run
     std::string bot;                     // a scripted player to run ("buy-areas", "stock-shelves"); empty: none
     std::vector<std::string> extra;      // flags handed to the game as they are
 };

@@ -5,7 +5,9 @@
 #include "app/HeadlessRunner.h"
 #include "platform/core/Log.h"
 #include "app/RunOptions.h"
+#include "frontend/RenderQuality.h"
 #include "frontend/SampleScene.h"
+#include "platform/clients/Services.h"
 #include "frontend/WindowRunner.h"
 #include "customers/ShopLoopBot.h"
 #include "player/AreaBuyingBot.h"
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
         wo.seconds = limits.seconds;
         wo.screenshot = opt.screenshot;
         wo.debugLines = opt.debugLines;
+        wo.stats = opt.stats;
+        // A screenshot is of the best quality unless asked otherwise: it must not depend on the machine.
+        wo.quality = ResolveQualitySetting(Services::preferences(), opt.renderScale, opt.shadows,
+                                           !opt.screenshot.empty());
         const int rc = RunWindowed(engine, wo);
         std::printf("easel: ran %lld frames, %.2f s of game time in the window\n",
                     static_cast<long long>(engine.time().frameCount), engine.time().time);

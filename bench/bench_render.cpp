@@ -1,12 +1,19 @@
 // Frame cost of the window front end under whatever OpenGL ES driver is present (Mesa's
-// llvmpipe software renderer on a machine without a GPU): a full shop frame of 12,040
-// instanced drawing pixels, 40 characters and a full interface, beside an empty scene.
-// The draw-call count is printed as a counter; it must stay at or under 150.
+// llvmpipe software renderer on a machine without a GPU): the full shop frame (12,040
+// instanced drawing pixels, 40 characters, a full interface), level 1 as the game plays it,
+// the sample scene and the empty scene, each at the best quality and at the lowest rung the
+// automatic choice goes to (render scale 0.5, low shadows).
+//
+// The timed loop is whole frames (no stalls between passes). Afterwards a few frames are
+// drawn with the passes profiled (the GL work finished after each), and each pass's time and
+// draw calls are printed as counters: pass_<name>_ms, pass_<name>_calls. The draw-call count
+// must stay at or under 150.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "frontend/FullShopScene.h"
 #include "frontend/Gl.h"
 #include "frontend/GlWindow.h"
 #include "frontend/Renderer.h"
@@ -14,16 +21,8 @@
 #include "frontend/VirtualDisplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/WorldText.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIImage.h"
-#include "platform/ui/UIRect.h"
-#include "platform/ui/UIShadow.h"
-#include "platform/ui/UIText.h"
+#include "platform/ui/InterfaceInput.h"
+#include "shell/GameRuntime.h"
 
 namespace {
 
@@ -55,110 +54,89 @@ Gpu& TheGpu() {
     return gpu;
 }
 
-void AddCameraAndLight(Scene& s) {
-    GameObject* cam = s.CreateObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition({0, 14, -12});
-    cam->transform().SetEulerAngles({50, 0, 0});
-    cam->AddComponent<Camera>();
-    s.CreateObject("Sun")->AddComponent<Light>()->transform().SetEulerAngles({55, -35, 0});
-}
+enum SceneKind { kEmpty, kFullShop, kSample, kLevel1 };
+const RenderQuality kBest{1.0f, ShadowQuality::High};
+const RenderQuality kLowest{kMinRenderScale, ShadowQuality::Low};
 
-void BuildFullFrame(Scene& s) {
-    AddCameraAndLight(s);
-    GameObject* floor = s.CreateObject("Floor");
-    floor->transform().SetLocalScale({30, 0.2f, 40});
-    floor->AddComponent<MeshRenderer>()->SetColor({0.95f, 0.9f, 0.85f, 1});
-    // 12,040 pixels: a painting's worth of small quads, one renderer each.
-    GameObject* canvas = s.CreateObject("Painting");
-    canvas->transform().SetPosition({0, 3, 4});
-    for (int i = 0; i < 12040; ++i) {
-        GameObject* px = s.CreateObject("Pixel", &canvas->transform());
-        px->transform().SetLocalPosition({(i % 140) * 0.04f - 2.8f, (i / 140) * 0.04f - 1.7f, -0.001f * (i % 7)});
-        px->transform().SetLocalScale(Vec3(0.05f));
-        auto* r = px->AddComponent<MeshRenderer>();
-        r->mesh = PrimitiveMesh::Quad;
-        r->castShadows = false;
-        r->SetColor({0.2f + 0.6f * static_cast<float>(i % 5) / 4, 0.4f, 0.9f - 0.1f * static_cast<float>(i % 3), 1});
-    }
-    // 40 characters with price labels over their heads.
-    for (int i = 0; i < 40; ++i) {
-        GameObject* c = CreateSampleCharacter(s, "Character", {0.3f + 0.015f * i, 0.6f, 0.7f, 1});
-        c->transform().SetPosition({(i % 8) * 1.4f - 5, 0, (i / 8) * 1.6f - 4});
-        GameObject* label = s.CreateObject("Label", &c->transform());
-        label->transform().SetLocalPosition({0, 2.3f, 0});
-        label->AddComponent<WorldText>()->text = std::to_string(25 + i) + "$";
-    }
-    // A full interface: HUD bars, texts, buttons with shadows, a panel of twelve upgrades.
-    GameObject* hud = s.CreateObject("Hud");
-    hud->AddComponent<Canvas>();
-    for (int i = 0; i < 12; ++i) {
-        GameObject* b = s.CreateObject("Button", &hud->transform());
-        b->AddComponent<UIRect>()->Anchor({0.5f, 0.5f}, {0.5f, 0.5f}, {(i % 3) * 340.0f - 340, (i / 3) * 200.0f - 300},
-                                          {300, 160});
-        auto* img = b->AddComponent<UIImage>();
-        img->color = {0.3f, 0.75f, 0.4f, 1};
-        img->cornerRadius = 30;
-        b->AddComponent<UIShadow>();
-        b->AddComponent<UIButton>()->interactable = i % 2 == 0;
-        GameObject* t = s.CreateObject("Price", &b->transform());
-        t->AddComponent<UIRect>()->StretchToParent();
-        t->AddComponent<UIText>()->text = "Upgrade " + std::to_string(100 * (i + 1));
-        GameObject* icon = s.CreateObject("Icon", &b->transform());
-        icon->AddComponent<UIRect>()->Anchor({0, 1}, {0, 1}, {10, -10}, {50, 50});
-        icon->AddComponent<UIImage>()->sprite = "coin";
-    }
-    for (int i = 0; i < 6; ++i) {
-        GameObject* t = s.CreateObject("HudText", &hud->transform());
-        t->AddComponent<UIRect>()->Anchor({0, 1}, {0, 1}, {40, -60.0f - 90 * i}, {500, 80});
-        auto* txt = t->AddComponent<UIText>();
-        txt->text = "Level " + std::to_string(i + 1) + "  #" + std::to_string(10 * i);
-        txt->alignment = TextAlignment::MiddleLeft;
-        auto* bar = s.CreateObject("Bar", &hud->transform());
-        bar->AddComponent<UIRect>()->Anchor({1, 1}, {1, 1}, {-40, -60.0f - 90 * i}, {400, 50});
-        auto* img = bar->AddComponent<UIImage>();
-        img->fillMethod = i % 2 ? FillMethod::Radial : FillMethod::Horizontal;
-        img->fillAmount = 0.15f * static_cast<float>(i + 1);
-        img->cornerRadius = 25;
-    }
-}
-
-void RenderLoop(benchmark::State& state, void (*build)(Scene&)) {
+void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality) {
     Gpu& gpu = TheGpu();
     if (!gpu.ok) {
         state.SkipWithError(("no OpenGL ES 3 context: " + gpu.error).c_str());
         return;
     }
     Log::SetEchoToStderr(false);
-    Engine engine;
-    engine.input().screenSize = {kW, kH};
-    build(engine.activeScene());
-    engine.Step(1.0f / 60);
+    game::GameRuntime runtime;
+    std::unique_ptr<Engine> own;
+    Engine* engine = nullptr;
+    if (kind == kLevel1) {
+        game::RuntimeOptions ro;
+        ro.contentDir = std::string(EASEL_SOURCE_DIR) + "/content";
+        ro.useDataFolder = false;
+        std::string error;
+        if (!runtime.Open(ro, error) || !runtime.LoadScene(1, error)) {
+            state.SkipWithError(("level 1 did not load: " + error).c_str());
+            return;
+        }
+        engine = &runtime.engine();
+    } else {
+        own = std::make_unique<Engine>();
+        engine = own.get();
+        if (kind == kEmpty) BuildEmptyShopScene(engine->activeScene());
+        if (kind == kFullShop) BuildFullShopScene(engine->activeScene());
+        if (kind == kSample) BuildSampleScene(engine->activeScene());
+    }
+    engine->input().screenSize = {kW, kH};
+    InterfaceInput::Install(*engine);
+    for (int i = 0; i < 30; ++i) engine->Step(1.0f / 60);
+    Renderer& r = *gpu.renderer;
+    r.quality = quality;
+    r.profilePasses = false;
     gpu.target.Bind();
-    gpu.renderer->Render(engine, kW, kH);  // warm up: buffers grow to size
+    for (int i = 0; i < 3; ++i) r.Render(*engine, kW, kH);  // warm up: targets, buffers, shader variants
     glFinish();
     for (auto _ : state) {
-        gpu.renderer->Render(engine, kW, kH);
+        r.Render(*engine, kW, kH);
         glFinish();
     }
-    const RenderStats& st = gpu.renderer->stats();
+    // The passes, profiled over a few more frames.
+    r.profilePasses = true;
+    RenderStats sum;
+    constexpr int kProfiled = 5;
+    for (int i = 0; i < kProfiled; ++i) {
+        r.Render(*engine, kW, kH);
+        for (std::size_t p = 0; p < sum.passes.size(); ++p) sum.passes[p].ms += r.stats().passes[p].ms / kProfiled;
+    }
+    r.profilePasses = false;
+    const RenderStats& st = r.stats();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["mesh_instances"] = st.meshInstances;
     state.counters["overlay_quads"] = st.overlayQuads;
     state.counters["interface_quads"] = st.interfaceQuads;
+    for (std::size_t p = 0; p < sum.passes.size(); ++p) {
+        std::string name = RenderPassName(static_cast<RenderPass>(p));
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        state.counters["pass_" + name + "_ms"] = sum.passes[p].ms;
+        state.counters["pass_" + name + "_calls"] = st.passes[p].drawCalls;
+        if (st.passes[p].triangles) state.counters["pass_" + name + "_tris"] = static_cast<double>(st.passes[p].triangles);
+    }
+    state.SetLabel(Describe(quality));
     if (st.drawCalls > 150) state.SkipWithError("more than 150 draw calls in one frame");
 }
 
-void BM_RenderEmptyScene(benchmark::State& state) {
-    RenderLoop(state, [](Scene& s) { AddCameraAndLight(s); });
+void BM_RenderEmptyScene(benchmark::State& state) { RenderLoop(state, kEmpty, state.range(0) ? kLowest : kBest); }
+BENCHMARK(BM_RenderEmptyScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFullShopFrame(benchmark::State& state) {
+    RenderLoop(state, kFullShop, state.range(0) ? kLowest : kBest);
 }
-BENCHMARK(BM_RenderEmptyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFullShopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RenderFullShopFrame(benchmark::State& state) { RenderLoop(state, BuildFullFrame); }
-BENCHMARK(BM_RenderFullShopFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_RenderLevel1(benchmark::State& state) { RenderLoop(state, kLevel1, state.range(0) ? kLowest : kBest); }
+BENCHMARK(BM_RenderLevel1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RenderSampleScene(benchmark::State& state) { RenderLoop(state, BuildSampleScene); }
-BENCHMARK(BM_RenderSampleScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_RenderSampleScene(benchmark::State& state) { RenderLoop(state, kSample, state.range(0) ? kLowest : kBest); }
+BENCHMARK(BM_RenderSampleScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

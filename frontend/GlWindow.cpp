@@ -25,11 +25,12 @@ bool GlWindow::Open(int width, int height, const std::string& title, bool visibl
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    // No multisampling here: the renderer draws the scene into its own multisampled target
+    // and the interface, which smooths its own edges, straight into the window.
+    glfwWindowHint(GLFW_SAMPLES, 0);
     window_ = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window_) {
-        // Some drivers refuse multisampling or EGL; try the native context plainly.
-        glfwWindowHint(GLFW_SAMPLES, 0);
+        // Some drivers refuse EGL; try the native context.
         glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
         window_ = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     }

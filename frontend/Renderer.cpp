@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -37,6 +38,10 @@ namespace easel {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Shadow edges and biases in metres, whatever the map's size and reach.
+constexpr float kShadowSoftness = 0.03f;   // offset of the four lookups of the high quality
+constexpr float kShadowBias = 0.11f;       // along the light
+constexpr float kShadowSlopeBias = 0.35f;  // added where the surface turns from the light
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
@@ -98,6 +103,7 @@ enum Mode { kShape = 0, kIcon = 1, kText = 2, kPlain = 3 };
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    std::size_t vertexCount = 0;
     std::vector<std::pair<GLsizei, GLsizei>> submeshes;  // first index, count
 };
 
@@ -124,11 +130,46 @@ struct OverlayBuilder {
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// An axis-aligned box that starts empty.
+struct Bounds {
+    Vec3 min{1e30f}, max{-1e30f};
+    bool empty() const { return min.x > max.x; }
+    void Add(Vec3 c, Vec3 half) {
+        min = glm::min(min, c - half);
+        max = glm::max(max, c + half);
+    }
+    void Add(const Bounds& b) {
+        if (!b.empty()) min = glm::min(min, b.min), max = glm::max(max, b.max);
+    }
+};
+
+// Everything one frame's passes share: the camera, the light and the shadow volume.
+struct FrameView {
+    int width = 0, height = 0;  // the bound framebuffer
+    Vec2 screen{0};
+    Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+    Vec3 camPos{0, 10, -10}, camFwd{0, -0.7071f, 0.7071f}, camRight{1, 0, 0}, camUp{0, 0.7071f, 0.7071f};
+    Color clear{0.74f, 0.86f, 0.95f, 1};
+    float fov = 60, aspect = 1;
+    float focalPixels = 1;  // pixels per unit of size at one unit of depth
+    Vec3 lightDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
+    Vec3 lightColor{0.72f, 0.70f, 0.66f}, sky{0.58f, 0.60f, 0.66f}, ground{0.40f, 0.38f, 0.36f};
+    float shadowStrength = 0.55f;
+    bool shadows = true;  // the light casts them and the quality draws them
+    Mat4 lightViewProj{1.0f};
+    Vec2 shadowTexel{0};   // one map texel, in world metres (x, y of the light's view)
+    float shadowDepthRange = 1;
+};
+
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint litProgram = 0, shadowProgram = 0, overlayProgram = 0;
-    std::array<GpuMesh, static_cast<int>(PrimitiveMesh::Count)> meshes;
+    enum LitVariant { kNoShadow = 0, kOneTap = 1, kFourTaps = 2, kLitVariants = 3 };
+    GLuint litPrograms[kLitVariants] = {};
+    GLuint shadowProgram = 0, overlayProgram = 0, presentProgram = 0, presentVao = 0;
+    static constexpr int kDetails = 3;  // MeshDetail
+    std::array<std::array<GpuMesh, kDetails>, static_cast<int>(PrimitiveMesh::Count)> meshes;
+    std::array<Vec3, static_cast<int>(PrimitiveMesh::Count)> meshCentre{}, meshHalf{};
     GLuint instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
@@ -139,21 +180,62 @@ struct Renderer::Impl {
     IconAtlas icons;
     FontAtlas font;
     int drawCalls = 0;
+    long triangles = 0;
+    int maxSamples = 0;
+
+    // The scene's own target: multisampled at full size, or a texture at a lower scale that
+    // the present pass stretches over the window.
+    struct SceneTarget {
+        GLuint fbo = 0, color = 0, depth = 0;
+        bool texture = false;  // color is a texture (else renderbuffers)
+        int width = 0, height = 0, samples = 0;
+    } target;
 
     // Per frame.
+    enum Bucket { kOpaque = 0, kBackdrop = 1, kTransparent = 2 };
     struct BatchKey {
-        int mesh, submesh;
-        bool transparent;
+        int bucket, mesh, detail, submesh;
         bool operator<(const BatchKey& o) const {
-            return std::tie(transparent, mesh, submesh) < std::tie(o.transparent, o.mesh, o.submesh);
+            return std::tie(bucket, mesh, detail, submesh) < std::tie(o.bucket, o.mesh, o.detail, o.submesh);
         }
     };
     struct Batch {
         std::vector<Instance> instances;
         std::vector<Instance> shadowCasters;
-        std::vector<float> depth;  // transparent sorting
+        std::vector<float> depth;  // view depth of each instance
+        float nearest = 0;
     };
     std::map<BatchKey, Batch> batches;
+    // A draw of a batch: instanced (offset into the instance buffer, count instances), or
+    // expanded (count copies of the mesh written out in world space from vertex `offset`).
+    struct Range {
+        const BatchKey* key;
+        GLintptr offset;
+        GLsizei count;
+        bool expanded = false;
+    };
+    std::vector<Instance> uploaded;
+    // Crowds of small meshes (drawing pixels, floor tiles) are written out in world space and
+    // drawn as one plain triangle list: the software rasteriser's cost per instance is far
+    // above its cost per vertex.
+    struct FlatVertex {
+        float pos[3];
+        float normal[3];
+        float color[4];
+        float params[4];
+    };
+    std::vector<FlatVertex> flat;
+    GLuint flatVao = 0, flatVbo = 0;
+    GLsizeiptr flatCapacity = 0;
+    struct PatternIndices {
+        GLuint ibo = 0;
+        int copies = 0;
+    };
+    std::map<std::tuple<int, int>, PatternIndices> patterns;  // (mesh, submesh) -> repeated indices
+    void ExpandInto(const BatchKey& key, const std::vector<Instance>& list, std::vector<Range>& out);
+    GLuint PatternFor(int mesh, int submesh, int copies);
+    void UploadFlat();
+    std::vector<Range> shadowRanges, opaqueRanges, transparentRanges;
     struct OverlayItem {
         float depth;
         int order;
@@ -162,6 +244,36 @@ struct Renderer::Impl {
     OverlayBuilder world, ui, sortedWorld;
     std::vector<OverlayItem> worldItems;
     std::vector<GlyphQuad> glyphs;
+    Bounds casterBounds, receiverBounds;
+
+    // The passes of a frame, in order (Renderer::Render).
+    FrameView PrepareView(int width, int height, const RenderQuality& q);
+    void Gather(Engine& engine, const FrameView& f, const std::function<void(std::vector<DebugLineVertex>&)>& debugLines,
+                RenderStats& stats);
+    void FitShadowVolume(FrameView& f, const RenderQuality& q);
+    void BuildRanges(const FrameView& f, RenderStats& stats);
+    void ShadowPass(const FrameView& f, const RenderQuality& q);
+    void BindSceneTarget(const FrameView& f, GLuint output, float scale);
+    void OpaquePass(const FrameView& f, const RenderQuality& q);
+    void TransparentPass(const FrameView& f, const RenderQuality& q);
+    void WorldOverlayPass(const FrameView& f);
+    void PresentPass(const FrameView& f, GLuint output);
+    void InterfacePass(Engine& engine, const FrameView& f, const std::function<void(UiPainter&, Vec2)>& overlay,
+                       RenderStats& stats);
+
+    // Parts of the passes.
+    void GatherMesh(MeshRenderer& r, const FrameView& f);
+    void GatherSprite(SpriteRenderer& s, const FrameView& f, RenderStats& stats);
+    void GatherParticles(ParticleEffect& fx, const FrameView& f, RenderStats& stats);
+    void GatherWorldText(WorldText& wt, const FrameView& f, RenderStats& stats);
+    void GatherLine(LineRenderer& lr, const FrameView& f, RenderStats& stats);
+    void GatherDebugLines(const std::function<void(std::vector<DebugLineVertex>&)>& source, const FrameView& f);
+    void GatherElement(const UIElementLayout& e);
+    void AddWorldItem(const FrameView& f, const Vec3& at, int order, std::size_t before);
+    void UseLit(const FrameView& f, const RenderQuality& q);
+    void DrawRanges(const std::vector<Range>& ranges, bool cullFlat);
+    void ReleaseTarget();
+    static int ShadowMapSize(ShadowQuality q);
 
     void SetupInstanceAttribs(GLintptr offset) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -339,62 +451,82 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
     Impl& m = *impl_;
-    if (!m.litProgram) return;
-    for (auto& g : m.meshes) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
+    if (!m.overlayProgram) return;
+    for (auto& kind : m.meshes)
+        for (auto& g : kind) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
     glDeleteBuffers(1, &m.instanceVbo);
     glDeleteVertexArrays(1, &m.overlayVao);
     glDeleteBuffers(1, &m.overlayVbo);
+    glDeleteVertexArrays(1, &m.presentVao);
+    glDeleteVertexArrays(1, &m.flatVao);
+    glDeleteBuffers(1, &m.flatVbo);
+    for (auto& [_, pattern] : m.patterns) glDeleteBuffers(1, &pattern.ibo);
     glDeleteFramebuffers(1, &m.shadowFbo);
     glDeleteTextures(1, &m.shadowTex);
     glDeleteTextures(1, &m.iconTex);
     glDeleteTextures(1, &m.fontTex);
-    glDeleteProgram(m.litProgram);
+    m.ReleaseTarget();
+    for (GLuint p : m.litPrograms) glDeleteProgram(p);
     glDeleteProgram(m.shadowProgram);
     glDeleteProgram(m.overlayProgram);
+    glDeleteProgram(m.presentProgram);
 }
 
 bool Renderer::Init(std::string* error) {
     Impl& m = *impl_;
-    m.litProgram = Link(shaders::kLitVertex, shaders::kLitFragment, error);
-    m.shadowProgram = m.litProgram ? Link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
-    m.overlayProgram = m.shadowProgram ? Link(shaders::kOverlayVertex, shaders::kOverlayFragment, error) : 0;
+    const int taps[Impl::kLitVariants] = {0, 1, 4};
+    for (int v = 0; v < Impl::kLitVariants; ++v) {
+        const std::string fs = shaders::LitFragmentSource(taps[v]);
+        m.litPrograms[v] = Link(shaders::kLitVertex, fs.c_str(), error);
+        if (!m.litPrograms[v]) return false;
+    }
+    m.shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
+    m.presentProgram = m.shadowProgram ? Link(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
+    m.overlayProgram = m.presentProgram ? Link(shaders::kOverlayVertex, shaders::kOverlayFragment, error) : 0;
     if (!m.overlayProgram) return false;
     if (!m.font.Load(FontAtlas::DefaultFonts())) {
         if (error) *error = "no font found (install fonts-quicksand or fonts-dejavu-core)";
         return false;
     }
+    glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
 
     glGenBuffers(1, &m.instanceVbo);
-    for (int k = 0; k < static_cast<int>(PrimitiveMesh::Count); ++k) {
-        const MeshData& data = GetPrimitiveMesh(static_cast<PrimitiveMesh>(k));
-        GpuMesh& g = m.meshes[static_cast<std::size_t>(k)];
-        std::vector<std::uint32_t> indices;
-        for (auto& sub : data.submeshes) {
-            g.submeshes.push_back({static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(sub.size())});
-            indices.insert(indices.end(), sub.begin(), sub.end());
+    for (int k = 0; k < static_cast<int>(PrimitiveMesh::Count); ++k)
+        for (int d = 0; d < Impl::kDetails; ++d) {
+            const MeshData& data = GetPrimitiveMesh(static_cast<PrimitiveMesh>(k), static_cast<MeshDetail>(d));
+            GpuMesh& g = m.meshes[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)];
+            if (d == 0) {
+                m.meshCentre[static_cast<std::size_t>(k)] = (data.boundsMin + data.boundsMax) * 0.5f;
+                m.meshHalf[static_cast<std::size_t>(k)] = (data.boundsMax - data.boundsMin) * 0.5f;
+            }
+            g.vertexCount = data.vertices.size();
+            std::vector<std::uint32_t> indices;
+            for (auto& sub : data.submeshes) {
+                g.submeshes.push_back({static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(sub.size())});
+                indices.insert(indices.end(), sub.begin(), sub.end());
+            }
+            glGenVertexArrays(1, &g.vao);
+            glBindVertexArray(g.vao);
+            glGenBuffers(1, &g.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            glGenBuffers(1, &g.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                         GL_STATIC_DRAW);
+            m.SetupInstanceAttribs(0);
+            glBindVertexArray(0);
         }
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                     GL_STATIC_DRAW);
-        m.SetupInstanceAttribs(0);
-        glBindVertexArray(0);
-    }
 
     glGenVertexArrays(1, &m.overlayVao);
     glBindVertexArray(m.overlayVao);
@@ -407,6 +539,18 @@ bool Renderer::Init(std::string* error) {
         glVertexAttribPointer(static_cast<GLuint>(i), sizes[i], GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
                               reinterpret_cast<const void*>(offset));
         offset += static_cast<std::size_t>(sizes[i]) * sizeof(float);
+    }
+    glGenVertexArrays(1, &m.presentVao);
+    glGenVertexArrays(1, &m.flatVao);
+    glBindVertexArray(m.flatVao);
+    glGenBuffers(1, &m.flatVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.flatVbo);
+    const std::pair<GLuint, int> flatAttribs[4] = {{0, 3}, {1, 3}, {6, 4}, {7, 4}};
+    std::size_t flatOffset = 0;
+    for (auto [loc, n] : flatAttribs) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Impl::FlatVertex), reinterpret_cast<const void*>(flatOffset));
+        flatOffset += static_cast<std::size_t>(n) * sizeof(float);
     }
     glBindVertexArray(0);
 
@@ -434,292 +578,542 @@ bool Renderer::Init(std::string* error) {
     return true;
 }
 
+const char* RenderPassName(RenderPass pass) {
+    switch (pass) {
+        case RenderPass::Gather: return "gather";
+        case RenderPass::Shadow: return "shadow";
+        case RenderPass::Opaque: return "opaque";
+        case RenderPass::Transparent: return "transparent";
+        case RenderPass::World: return "world overlay";
+        case RenderPass::Present: return "present";
+        case RenderPass::Interface: return "interface";
+        case RenderPass::Count: break;
+    }
+    return "?";
+}
+
 void Renderer::Render(Engine& engine, int width, int height) {
     Impl& m = *impl_;
     m.drawCalls = 0;
+    m.triangles = 0;
     stats_ = {};
-    if (!m.litProgram || width <= 0 || height <= 0) return;
-    const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-    const float aspect = screen.x / screen.y;
+    if (!m.overlayProgram || width <= 0 || height <= 0) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const auto output = static_cast<GLuint>(bound);
 
-    // ---- camera and light ----
-    Camera* cam = Camera::main();
-    Mat4 view(1.0f), proj = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 200.0f);
-    Vec3 camPos{0, 10, -10}, camFwd{0, -0.7071f, 0.7071f}, camRight{1, 0, 0}, camUp{0, 0.7071f, 0.7071f};
-    Color clear{0.74f, 0.86f, 0.95f, 1};
-    float fov = 60;
-    if (cam) {
-        view = cam->viewMatrix();
-        proj = cam->projectionMatrix(aspect);
-        camPos = cam->transform().position();
-        camFwd = cam->transform().forward();
-        camRight = cam->transform().right();
-        camUp = cam->transform().up();
-        clear = cam->backgroundColor;
-        fov = cam->fieldOfView;
+    using Clock = std::chrono::steady_clock;
+    auto mark = Clock::now();
+    int callsBefore = 0;
+    long trianglesBefore = 0;
+    // Closes the pass that just ran: its draw calls and time (with profilePasses, the time
+    // includes finishing its GL work).
+    auto endPass = [&](RenderPass pass) {
+        if (profilePasses) glFinish();
+        const auto now = Clock::now();
+        PassStats& ps = stats_.passes[static_cast<std::size_t>(pass)];
+        ps.drawCalls = m.drawCalls - callsBefore;
+        ps.triangles = m.triangles - trianglesBefore;
+        trianglesBefore = m.triangles;
+        ps.ms = std::chrono::duration<double, std::milli>(now - mark).count();
+        callsBefore = m.drawCalls;
+        mark = now;
+    };
+
+    FrameView f = m.PrepareView(width, height, quality);
+    m.Gather(engine, f, debugLines, stats_);
+    m.FitShadowVolume(f, quality);
+    m.BuildRanges(f, stats_);
+    endPass(RenderPass::Gather);
+
+    m.ShadowPass(f, quality);
+    endPass(RenderPass::Shadow);
+
+    const float scale = std::clamp(quality.scale, kMinRenderScale, 1.0f);
+    m.BindSceneTarget(f, output, scale);
+    m.OpaquePass(f, quality);
+    endPass(RenderPass::Opaque);
+    m.TransparentPass(f, quality);
+    endPass(RenderPass::Transparent);
+    m.WorldOverlayPass(f);
+    endPass(RenderPass::World);
+    m.PresentPass(f, output);
+    endPass(RenderPass::Present);
+
+    m.InterfacePass(engine, f, overlay, stats_);
+    endPass(RenderPass::Interface);
+    stats_.drawCalls = m.drawCalls;
+}
+
+// ---- the passes ----
+
+FrameView Renderer::Impl::PrepareView(int width, int height, const RenderQuality& q) {
+    FrameView f;
+    f.width = width;
+    f.height = height;
+    f.screen = {static_cast<float>(width), static_cast<float>(height)};
+    f.aspect = f.screen.x / f.screen.y;
+    f.proj = glm::perspective(glm::radians(60.0f), f.aspect, 0.3f, 200.0f);
+    if (Camera* cam = Camera::main()) {
+        f.view = cam->viewMatrix();
+        f.proj = cam->projectionMatrix(f.aspect);
+        f.camPos = cam->transform().position();
+        f.camFwd = cam->transform().forward();
+        f.camRight = cam->transform().right();
+        f.camUp = cam->transform().up();
+        f.clear = cam->backgroundColor;
+        f.fov = cam->fieldOfView;
     } else {
-        view = glm::lookAt(camPos, camPos + camFwd, Vec3(0, 1, 0));
+        f.view = glm::lookAt(f.camPos, f.camPos + f.camFwd, Vec3(0, 1, 0));
     }
-    const Mat4 viewProj = proj * view;
-
-    Light* light = Light::main();
-    Vec3 lightDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
-    Vec3 lightColor{0.72f, 0.70f, 0.66f}, sky{0.58f, 0.60f, 0.66f}, ground{0.40f, 0.38f, 0.36f};
-    float shadowStrength = 0.55f;
-    bool shadows = true;
-    if (light) {
-        lightDir = light->direction();
+    f.viewProj = f.proj * f.view;
+    f.focalPixels = f.screen.y * 0.5f * f.proj[1][1];
+    if (Light* light = Light::main()) {
+        f.lightDir = light->direction();
         const float k = std::clamp(light->intensity, 0.0f, 8.0f);
-        lightColor = Vec3(light->color.r, light->color.g, light->color.b) * k;
-        sky = {light->ambientSky.r, light->ambientSky.g, light->ambientSky.b};
-        ground = {light->ambientGround.r, light->ambientGround.g, light->ambientGround.b};
-        shadowStrength = math::Clamp01(light->shadowStrength);
-        shadows = light->shadows;
+        f.lightColor = Vec3(light->color.r, light->color.g, light->color.b) * k;
+        f.sky = {light->ambientSky.r, light->ambientSky.g, light->ambientSky.b};
+        f.ground = {light->ambientGround.r, light->ambientGround.g, light->ambientGround.b};
+        f.shadowStrength = math::Clamp01(light->shadowStrength);
+        f.shadows = light->shadows;
     }
+    if (q.shadows == ShadowQuality::Off || f.shadowStrength <= 0) f.shadows = false;
+    return f;
+}
 
-    // Shadow volume around where the camera looks.
-    Vec3 focus = camPos + camFwd * 12.0f;
-    float reach = 12;
-    if (camFwd.y < -0.05f) {
-        const float t = std::min(-camPos.y / camFwd.y, 60.0f);
-        focus = camPos + camFwd * t;
-        reach = std::clamp(t * std::tan(glm::radians(fov) * 0.5f) * 1.9f, 6.0f, 30.0f);
-    }
-    const Vec3 lightUp = std::abs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lightView = glm::lookAt(focus - lightDir * 60.0f, focus, lightUp);
-    // Snap the volume to whole shadow texels so that edges do not crawl as the camera moves.
-    const float texel = 2 * reach / static_cast<float>(shadowMapSize);
-    Vec4 origin = lightView * Vec4(0, 0, 0, 1);
-    const Vec2 snapped{std::round(origin.x / texel) * texel, std::round(origin.y / texel) * texel};
-    lightView = glm::translate(Mat4(1.0f), Vec3(snapped.x - origin.x, snapped.y - origin.y, 0)) * lightView;
-    const Mat4 lightProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 140.0f);
-    const Mat4 lightViewProj = lightProj * lightView;
-
-    // ---- gather ----
-    for (auto& [k, b] : m.batches) {
+void Renderer::Impl::Gather(Engine& engine, const FrameView& f,
+                            const std::function<void(std::vector<DebugLineVertex>&)>& debugLines, RenderStats& stats) {
+    for (auto& [k, b] : batches) {
         b.instances.clear();
         b.shadowCasters.clear();
         b.depth.clear();
+        b.nearest = 1e30f;
     }
-    m.world.v.clear();
-    m.worldItems.clear();
-    m.ui.v.clear();
-
-    auto addWorldItem = [&](const Vec3& at, int order, std::size_t before) {
-        const auto count = static_cast<std::uint32_t>(m.world.v.size() - before);
-        if (!count) return;
-        m.worldItems.push_back({glm::dot(at - camPos, camFwd), order, static_cast<std::uint32_t>(before), count});
-    };
-    const Vec3 camToRight = camRight, camToUp = camUp;
+    world.v.clear();
+    worldItems.clear();
+    ui.v.clear();
+    casterBounds = receiverBounds = Bounds{};
 
     auto visit = [&](GameObject& g) {
         for (auto& cptr : g.components()) {
             Component* c = cptr.get();
             if (!c->enabled()) continue;
             const std::type_info& t = typeid(*c);
-            if (t == typeid(MeshRenderer)) {
-                auto* r = static_cast<MeshRenderer*>(c);
-                const Mat4& model = r->transform().localToWorldMatrix();
-                const int subs = SubmeshCount(r->mesh);
-                for (int s = 0; s < subs; ++s) {
-                    const Material& mat = r->MaterialFor(s);
-                    if (mat.color.a <= 0.001f) continue;
-                    Instance inst;
-                    std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-                    inst.color[0] = mat.color.r;
-                    inst.color[1] = mat.color.g;
-                    inst.color[2] = mat.color.b;
-                    inst.color[3] = mat.color.a;
-                    inst.params[0] = mat.unlit ? 1.0f : 0.0f;
-                    inst.params[1] = mat.emission;
-                    inst.params[2] = r->receiveShadows ? 1.0f : 0.0f;
-                    inst.params[3] = 0;
-                    const bool transparent = mat.color.a < 0.999f;
-                    auto& b = m.batches[{static_cast<int>(r->mesh), s, transparent}];
-                    b.instances.push_back(inst);
-                    if (transparent) b.depth.push_back(glm::dot(Vec3(model[3]) - camPos, camFwd));
-                    if (r->castShadows && shadows && !transparent) b.shadowCasters.push_back(inst);
-                }
-            } else if (t == typeid(SpriteRenderer)) {
-                auto* s = static_cast<SpriteRenderer*>(c);
-                if (s->color.a <= 0.001f) continue;
-                const std::size_t before = m.world.v.size();
-                const int icon = icons::IndexOf(s->sprite);
-                const Vec4 uv = icon >= 0 ? m.icons.UvRect(icon) : Vec4(0, 0, 1, 1);
-                const float mode = icon >= 0 ? kIcon : kPlain;
-                const Transform& tr = s->transform();
-                Vec3 a, b, cc, d;
-                const Vec3 p = tr.position();
-                if (s->faceCamera) {
-                    const Vec3 sc = tr.lossyScale();
-                    const Vec3 rx = camToRight * (0.5f * sc.x), ry = camToUp * (0.5f * sc.y);
-                    a = p - rx - ry, b = p + rx - ry, cc = p + rx + ry, d = p - rx + ry;
-                } else {
-                    // Seen from -z, where the object's +x is the viewer's right.
-                    const Mat4& mm = tr.localToWorldMatrix();
-                    a = Vec3(mm * Vec4(-0.5f, -0.5f, 0, 1));
-                    b = Vec3(mm * Vec4(0.5f, -0.5f, 0, 1));
-                    cc = Vec3(mm * Vec4(0.5f, 0.5f, 0, 1));
-                    d = Vec3(mm * Vec4(-0.5f, 0.5f, 0, 1));
-                }
-                m.world.Quad(a, b, cc, d, uv, s->color, mode);
-                addWorldItem(p, s->sortingOrder, before);
-                stats_.overlayQuads += 1;
-            } else if (t == typeid(ParticleEffect)) {
-                auto* fx = static_cast<ParticleEffect*>(c);
-                const std::size_t before = m.world.v.size();
-                fx->ForEachParticle([&](const Particle& pt) {
-                    Vec3 ax, ay;
-                    if (pt.flat) ax = {1, 0, 0}, ay = {0, 0, 1};
-                    else ax = camToRight, ay = camToUp;
-                    const float rad = glm::radians(pt.rotation);
-                    const Vec3 rx = (ax * std::cos(rad) + ay * std::sin(rad)) * (0.5f * pt.size * pt.stretch);
-                    const Vec3 ry = (-ax * std::sin(rad) + ay * std::cos(rad)) * (0.5f * pt.size);
-                    const Vec3 q = pt.position;
-                    const Vec4 uv = pt.icon >= 0 ? m.icons.UvRect(pt.icon) : Vec4(0, 0, 1, 1);
-                    m.world.Quad(q - rx - ry, q + rx - ry, q + rx + ry, q - rx + ry, uv, pt.color,
-                                 pt.icon >= 0 ? kIcon : kPlain);
-                    stats_.overlayQuads += 1;
-                });
-                addWorldItem(fx->transform().position(), 1, before);
-            } else if (t == typeid(WorldText)) {
-                auto* wt = static_cast<WorldText*>(c);
-                if (wt->text.empty()) continue;
-                const Transform& tr = wt->transform();
-                const Vec3 p = tr.position();
-                const Vec3 sc = tr.lossyScale();
-                const float size = wt->fontSize * std::abs(sc.y);
-                Vec3 ax, ay;
-                if (wt->faceCamera) {
-                    ax = camToRight;
-                    ay = camToUp;
-                } else {
-                    ax = tr.right();  // read from -z
-                    ay = tr.up();
-                }
-                const std::size_t before = m.world.v.size();
-                const float ow = std::clamp(wt->outlineWidth, 0.0f, 0.4f);
-                const float outlinePx = std::min(ow * m.font.bakedPixelSize() * 0.5f, 5.0f);
-                m.TextQuads(m.world, wt->text, p, ax * size, ay * size, wt->alignment, wt->color, wt->outlineColor,
-                            outlinePx * m.font.distancePerPixel());
-                stats_.overlayQuads += static_cast<int>((m.world.v.size() - before) / 6);
-                addWorldItem(p, 2, before);
-            } else if (t == typeid(LineRenderer)) {
-                auto* lr = static_cast<LineRenderer*>(c);
-                if (lr->positionCount() < 2) continue;
-                const std::vector<Vec3> pts = lr->WorldPositions();
-                const std::size_t before = m.world.v.size();
-                const float scale = lr->useWorldSpace ? 1.0f : std::abs(lr->transform().lossyScale().x);
-                const std::size_t n = pts.size();
-                auto side = [&](std::size_t i) {
-                    Vec3 dir = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-                    if (i > 0 && i + 1 < n) dir = pts[i + 1] - pts[i - 1];
-                    if (glm::length(dir) < 1e-7f) dir = camToRight;
-                    const Vec3 toCam = glm::normalize(camPos - pts[i]);
-                    Vec3 sd = glm::cross(glm::normalize(dir), toCam);
-                    if (glm::length(sd) < 1e-6f) sd = camToUp;
-                    return glm::normalize(sd);
-                };
-                for (std::size_t i = 0; i + 1 < n; ++i) {
-                    const float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
-                    const float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-                    const float w0 = glm::mix(lr->startWidth, lr->endWidth, t0) * lr->widthMultiplier * scale * 0.5f;
-                    const float w1 = glm::mix(lr->startWidth, lr->endWidth, t1) * lr->widthMultiplier * scale * 0.5f;
-                    const Color c0 = lr->colorGradient.Evaluate(t0), c1 = lr->colorGradient.Evaluate(t1);
-                    const Vec3 s0 = side(i) * w0, s1 = side(i + 1) * w1;
-                    Vec3 p0 = pts[i], p1 = pts[i + 1];
-                    if (glm::length(p1 - p0) < 1e-6f) {  // a dot: a short square across it
-                        p0 -= glm::normalize(glm::cross(s0, camFwd) + Vec3(1e-6f)) * w0;
-                        p1 += glm::normalize(glm::cross(s0, camFwd) + Vec3(1e-6f)) * w0;
-                    }
-                    m.world.Vertex(p0 - s0, {0, 0}, c0, Vec4(0), {}, kPlain);
-                    m.world.Vertex(p1 - s1, {0, 0}, c1, Vec4(0), {}, kPlain);
-                    m.world.Vertex(p1 + s1, {0, 0}, c1, Vec4(0), {}, kPlain);
-                    m.world.Vertex(p0 - s0, {0, 0}, c0, Vec4(0), {}, kPlain);
-                    m.world.Vertex(p1 + s1, {0, 0}, c1, Vec4(0), {}, kPlain);
-                    m.world.Vertex(p0 + s0, {0, 0}, c0, Vec4(0), {}, kPlain);
-                    stats_.overlayQuads += 1;
-                }
-                Vec3 mid(0);
-                for (const Vec3& q : pts) mid += q;
-                addWorldItem(mid / static_cast<float>(n), 0, before);
-            }
+            if (t == typeid(MeshRenderer)) GatherMesh(*static_cast<MeshRenderer*>(c), f);
+            else if (t == typeid(SpriteRenderer)) GatherSprite(*static_cast<SpriteRenderer*>(c), f, stats);
+            else if (t == typeid(ParticleEffect)) GatherParticles(*static_cast<ParticleEffect*>(c), f, stats);
+            else if (t == typeid(WorldText)) GatherWorldText(*static_cast<WorldText*>(c), f, stats);
+            else if (t == typeid(LineRenderer)) GatherLine(*static_cast<LineRenderer*>(c), f, stats);
         }
     };
     engine.activeScene().ForEachObject(visit);
     engine.persistentScene().ForEachObject(visit);
+    if (debugLines) GatherDebugLines(debugLines, f);
+}
 
-    if (debugLines) {
-        std::vector<DebugLineVertex> lines;
-        debugLines(lines);
-        const std::size_t before = m.world.v.size();
-        for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-            const Vec3 a = lines[i].position, b = lines[i + 1].position;
-            const float w = 0.02f + 0.002f * glm::length(camPos - a);
-            Vec3 sd = glm::cross(b - a, camFwd);
-            sd = glm::length(sd) > 1e-6f ? glm::normalize(sd) * w : camToUp * w;
-            m.world.Quad(a - sd, b - sd, b + sd, a + sd, Vec4(0, 0, 1, 1), lines[i].color, kPlain);
+void Renderer::Impl::GatherMesh(MeshRenderer& r, const FrameView& f) {
+    const Mat4& model = r.transform().localToWorldMatrix();
+    const auto mesh = static_cast<std::size_t>(r.mesh);
+    // World bounds from the mesh's box: centre moved, half size through the matrix's axes.
+    const Vec3 centre = Vec3(model * Vec4(meshCentre[mesh], 1));
+    const Vec3 h = meshHalf[mesh];
+    const Vec3 half = glm::abs(Vec3(model[0])) * h.x + glm::abs(Vec3(model[1])) * h.y + glm::abs(Vec3(model[2])) * h.z;
+    const float depth = glm::dot(centre - f.camPos, f.camFwd);
+    // Floors and walls hide little and are hidden by much: drawn after the other opaque
+    // objects, so that the depth test skips their covered pixels.
+    const bool backdrop = glm::length(half) > 4.0f;
+    // Rounded shapes seen small are drawn with fewer vertices (the size is the largest half
+    // extent in pixels); their shadows always are, the map's texels being coarser than that.
+    int detail = 0, shadowDetail = 0;
+    if (r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule || r.mesh == PrimitiveMesh::RoundedBox ||
+        r.mesh == PrimitiveMesh::Cylinder || r.mesh == PrimitiveMesh::Cone) {
+        const float px = std::max(half.x, std::max(half.y, half.z)) * f.focalPixels / std::max(depth, 0.3f);
+        detail = px >= 40 ? 0 : (px >= 16 ? 1 : 2);
+        shadowDetail = 2;
+    }
+    const int subs = SubmeshCount(r.mesh);
+    for (int s = 0; s < subs; ++s) {
+        const Material& mat = r.MaterialFor(s);
+        if (mat.color.a <= 0.001f) continue;
+        Instance inst;
+        std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
+        inst.color[0] = mat.color.r;
+        inst.color[1] = mat.color.g;
+        inst.color[2] = mat.color.b;
+        inst.color[3] = mat.color.a;
+        inst.params[0] = mat.unlit ? 1.0f : 0.0f;
+        inst.params[1] = mat.emission;
+        inst.params[2] = r.receiveShadows ? 1.0f : 0.0f;
+        inst.params[3] = 0;
+        const bool transparent = mat.color.a < 0.999f;
+        const int bucket = transparent ? kTransparent : (backdrop ? kBackdrop : kOpaque);
+        Batch& b = batches[{bucket, static_cast<int>(r.mesh), detail, s}];
+        b.instances.push_back(inst);
+        b.depth.push_back(depth);
+        b.nearest = std::min(b.nearest, depth);
+        if (r.castShadows && f.shadows && !transparent) {
+            batches[{kOpaque, static_cast<int>(r.mesh), shadowDetail, s}].shadowCasters.push_back(inst);
+            casterBounds.Add(centre, half);
         }
-        if (m.world.v.size() > before) m.worldItems.push_back({-1e9f, 1000, static_cast<std::uint32_t>(before),
-                                                               static_cast<std::uint32_t>(m.world.v.size() - before)});
+        if (r.receiveShadows && !mat.unlit) receiverBounds.Add(centre, half);
     }
+}
 
-    // ---- shadow pass ----
-    std::vector<Instance> all;
-    struct Range {
-        const Impl::BatchKey* key;
-        GLintptr offset;
-        GLsizei count;
-    };
-    std::vector<Range> shadowRanges, drawRanges;
-    for (auto& [key, b] : m.batches) {
-        if (b.shadowCasters.empty()) continue;
-        shadowRanges.push_back({&key, static_cast<GLintptr>(all.size() * sizeof(Instance)),
-                                static_cast<GLsizei>(b.shadowCasters.size())});
-        all.insert(all.end(), b.shadowCasters.begin(), b.shadowCasters.end());
+void Renderer::Impl::AddWorldItem(const FrameView& f, const Vec3& at, int order, std::size_t before) {
+    const auto count = static_cast<std::uint32_t>(world.v.size() - before);
+    if (!count) return;
+    worldItems.push_back({glm::dot(at - f.camPos, f.camFwd), order, static_cast<std::uint32_t>(before), count});
+}
+
+void Renderer::Impl::GatherSprite(SpriteRenderer& s, const FrameView& f, RenderStats& stats) {
+    if (s.color.a <= 0.001f) return;
+    const std::size_t before = world.v.size();
+    const int icon = icons::IndexOf(s.sprite);
+    const Vec4 uv = icon >= 0 ? icons.UvRect(icon) : Vec4(0, 0, 1, 1);
+    const float mode = icon >= 0 ? kIcon : kPlain;
+    const Transform& tr = s.transform();
+    Vec3 a, b, cc, d;
+    const Vec3 p = tr.position();
+    if (s.faceCamera) {
+        const Vec3 sc = tr.lossyScale();
+        const Vec3 rx = f.camRight * (0.5f * sc.x), ry = f.camUp * (0.5f * sc.y);
+        a = p - rx - ry, b = p + rx - ry, cc = p + rx + ry, d = p - rx + ry;
+    } else {
+        // Seen from -z, where the object's +x is the viewer's right.
+        const Mat4& mm = tr.localToWorldMatrix();
+        a = Vec3(mm * Vec4(-0.5f, -0.5f, 0, 1));
+        b = Vec3(mm * Vec4(0.5f, -0.5f, 0, 1));
+        cc = Vec3(mm * Vec4(0.5f, 0.5f, 0, 1));
+        d = Vec3(mm * Vec4(-0.5f, 0.5f, 0, 1));
     }
-    for (auto& [key, b] : m.batches) {
-        if (b.instances.empty()) continue;
-        if (key.transparent) {  // far to near
-            std::vector<std::size_t> order(b.instances.size());
-            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-            std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return b.depth[x] > b.depth[y]; });
-            std::vector<Instance> sorted;
-            sorted.reserve(order.size());
-            for (std::size_t i : order) sorted.push_back(b.instances[i]);
+    world.Quad(a, b, cc, d, uv, s.color, mode);
+    AddWorldItem(f, p, s.sortingOrder, before);
+    stats.overlayQuads += 1;
+}
+
+void Renderer::Impl::GatherParticles(ParticleEffect& fx, const FrameView& f, RenderStats& stats) {
+    const std::size_t before = world.v.size();
+    fx.ForEachParticle([&](const Particle& pt) {
+        Vec3 ax, ay;
+        if (pt.flat) ax = {1, 0, 0}, ay = {0, 0, 1};
+        else ax = f.camRight, ay = f.camUp;
+        const float rad = glm::radians(pt.rotation);
+        const Vec3 rx = (ax * std::cos(rad) + ay * std::sin(rad)) * (0.5f * pt.size * pt.stretch);
+        const Vec3 ry = (-ax * std::sin(rad) + ay * std::cos(rad)) * (0.5f * pt.size);
+        const Vec3 q = pt.position;
+        const Vec4 uv = pt.icon >= 0 ? icons.UvRect(pt.icon) : Vec4(0, 0, 1, 1);
+        world.Quad(q - rx - ry, q + rx - ry, q + rx + ry, q - rx + ry, uv, pt.color, pt.icon >= 0 ? kIcon : kPlain);
+        stats.overlayQuads += 1;
+    });
+    AddWorldItem(f, fx.transform().position(), 1, before);
+}
+
+void Renderer::Impl::GatherWorldText(WorldText& wt, const FrameView& f, RenderStats& stats) {
+    if (wt.text.empty()) return;
+    const Transform& tr = wt.transform();
+    const Vec3 p = tr.position();
+    const Vec3 sc = tr.lossyScale();
+    const float size = wt.fontSize * std::abs(sc.y);
+    Vec3 ax, ay;
+    if (wt.faceCamera) {
+        ax = f.camRight;
+        ay = f.camUp;
+    } else {
+        ax = tr.right();  // read from -z
+        ay = tr.up();
+    }
+    const std::size_t before = world.v.size();
+    const float ow = std::clamp(wt.outlineWidth, 0.0f, 0.4f);
+    const float outlinePx = std::min(ow * font.bakedPixelSize() * 0.5f, 5.0f);
+    TextQuads(world, wt.text, p, ax * size, ay * size, wt.alignment, wt.color, wt.outlineColor,
+              outlinePx * font.distancePerPixel());
+    stats.overlayQuads += static_cast<int>((world.v.size() - before) / 6);
+    AddWorldItem(f, p, 2, before);
+}
+
+void Renderer::Impl::GatherLine(LineRenderer& lr, const FrameView& f, RenderStats& stats) {
+    if (lr.positionCount() < 2) return;
+    const std::vector<Vec3> pts = lr.WorldPositions();
+    const std::size_t before = world.v.size();
+    const float scale = lr.useWorldSpace ? 1.0f : std::abs(lr.transform().lossyScale().x);
+    const std::size_t n = pts.size();
+    auto side = [&](std::size_t i) {
+        Vec3 dir = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+        if (i > 0 && i + 1 < n) dir = pts[i + 1] - pts[i - 1];
+        if (glm::length(dir) < 1e-7f) dir = f.camRight;
+        const Vec3 toCam = glm::normalize(f.camPos - pts[i]);
+        Vec3 sd = glm::cross(glm::normalize(dir), toCam);
+        if (glm::length(sd) < 1e-6f) sd = f.camUp;
+        return glm::normalize(sd);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+        const float w0 = glm::mix(lr.startWidth, lr.endWidth, t0) * lr.widthMultiplier * scale * 0.5f;
+        const float w1 = glm::mix(lr.startWidth, lr.endWidth, t1) * lr.widthMultiplier * scale * 0.5f;
+        const Color c0 = lr.colorGradient.Evaluate(t0), c1 = lr.colorGradient.Evaluate(t1);
+        const Vec3 s0 = side(i) * w0, s1 = side(i + 1) * w1;
+        Vec3 p0 = pts[i], p1 = pts[i + 1];
+        if (glm::length(p1 - p0) < 1e-6f) {  // a dot: a short square across it
+            p0 -= glm::normalize(glm::cross(s0, f.camFwd) + Vec3(1e-6f)) * w0;
+            p1 += glm::normalize(glm::cross(s0, f.camFwd) + Vec3(1e-6f)) * w0;
+        }
+        world.Vertex(p0 - s0, {0, 0}, c0, Vec4(0), {}, kPlain);
+        world.Vertex(p1 - s1, {0, 0}, c1, Vec4(0), {}, kPlain);
+        world.Vertex(p1 + s1, {0, 0}, c1, Vec4(0), {}, kPlain);
+        world.Vertex(p0 - s0, {0, 0}, c0, Vec4(0), {}, kPlain);
+        world.Vertex(p1 + s1, {0, 0}, c1, Vec4(0), {}, kPlain);
+        world.Vertex(p0 + s0, {0, 0}, c0, Vec4(0), {}, kPlain);
+        stats.overlayQuads += 1;
+    }
+    Vec3 mid(0);
+    for (const Vec3& q : pts) mid += q;
+    AddWorldItem(f, mid / static_cast<float>(n), 0, before);
+}
+
+void Renderer::Impl::GatherDebugLines(const std::function<void(std::vector<DebugLineVertex>&)>& source,
+                                      const FrameView& f) {
+    std::vector<DebugLineVertex> lines;
+    source(lines);
+    const std::size_t before = world.v.size();
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const Vec3 a = lines[i].position, b = lines[i + 1].position;
+        const float w = 0.02f + 0.002f * glm::length(f.camPos - a);
+        Vec3 sd = glm::cross(b - a, f.camFwd);
+        sd = glm::length(sd) > 1e-6f ? glm::normalize(sd) * w : f.camUp * w;
+        world.Quad(a - sd, b - sd, b + sd, a + sd, Vec4(0, 0, 1, 1), lines[i].color, kPlain);
+    }
+    if (world.v.size() > before)
+        worldItems.push_back({-1e9f, 1000, static_cast<std::uint32_t>(before),
+                              static_cast<std::uint32_t>(world.v.size() - before)});
+}
+
+int Renderer::Impl::ShadowMapSize(ShadowQuality q) { return q == ShadowQuality::Low ? 512 : 1024; }
+
+void Renderer::Impl::FitShadowVolume(FrameView& f, const RenderQuality& q) {
+    if (!f.shadows || casterBounds.empty()) {
+        f.shadows = f.shadows && !casterBounds.empty();
+        return;
+    }
+    const int size = ShadowMapSize(q.shadows);
+    const Vec3 up = std::abs(f.lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAt(Vec3(0), f.lightDir, up);
+    auto toLight = [&](Vec3 p) { return Vec3(lightView * Vec4(p, 1)); };
+
+    // What the camera sees of the layer where shadows fall: the screen's corner rays cut by
+    // the planes at the lowest receiver and the highest caster (as far as 80 m).
+    Bounds scene = casterBounds;
+    scene.Add(receiverBounds);
+    const float yLow = std::max(scene.min.y, casterBounds.min.y - 1.0f), yHigh = casterBounds.max.y;
+    const Mat4 invViewProj = glm::inverse(f.viewProj);
+    Bounds seen;
+    for (Vec2 ndc : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
+        const Vec4 far4 = invViewProj * Vec4(ndc, 1, 1);
+        const Vec3 dir = glm::normalize(Vec3(far4) / far4.w - f.camPos);
+        for (float y : {yLow, yHigh}) {
+            float t = 80.0f;
+            if (std::abs(dir.y) > 1e-4f) {
+                const float hit = (y - f.camPos.y) / dir.y;
+                if (hit > 0) t = std::min(t, hit);
+            }
+            seen.Add(toLight(f.camPos + dir * t), Vec3(0));
+        }
+    }
+    seen.Add(toLight(f.camPos), Vec3(0));
+    // Only where there is something to cast or receive.
+    Bounds sceneLight;
+    for (int i = 0; i < 8; ++i)
+        sceneLight.Add(toLight({i & 1 ? scene.max.x : scene.min.x, i & 2 ? scene.max.y : scene.min.y,
+                                i & 4 ? scene.max.z : scene.min.z}),
+                       Vec3(0));
+    Vec2 lo = glm::max(Vec2(seen.min), Vec2(sceneLight.min)), hi = glm::min(Vec2(seen.max), Vec2(sceneLight.max));
+    if (hi.x <= lo.x || hi.y <= lo.y) {
+        f.shadows = false;
+        return;
+    }
+    // Whole-metre sizes and a volume snapped to whole texels: as the camera moves the map's
+    // texels stay put on the ground, so edges do not crawl.
+    const Vec2 extent = glm::ceil((hi - lo) + Vec2(1.0f));
+    const Vec2 texel = extent / static_cast<float>(size);
+    lo = glm::floor((lo + hi - extent) * 0.5f / texel) * texel;
+    hi = lo + extent;
+    // Light space looks down -z: near is the highest z of the casters.
+    Bounds casterLight;
+    for (int i = 0; i < 8; ++i)
+        casterLight.Add(toLight({i & 1 ? casterBounds.max.x : casterBounds.min.x,
+                                 i & 2 ? casterBounds.max.y : casterBounds.min.y,
+                                 i & 4 ? casterBounds.max.z : casterBounds.min.z}),
+                        Vec3(0));
+    const float zNear = -(std::max(casterLight.max.z, sceneLight.max.z) + 1.0f);
+    const float zFar = -(sceneLight.min.z - 1.0f);
+    f.lightViewProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, zNear, zFar) * lightView;
+    f.shadowTexel = texel;
+    f.shadowDepthRange = zFar - zNear;
+}
+
+void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
+    uploaded.clear();
+    flat.clear();
+    shadowRanges.clear();
+    opaqueRanges.clear();
+    transparentRanges.clear();
+    auto push = [&](std::vector<Range>& out, const BatchKey& key, const std::vector<Instance>& list) {
+        const std::size_t vertices = meshes[static_cast<std::size_t>(key.mesh)][0].vertexCount;
+        if (list.size() >= 16 && vertices <= 24) {
+            ExpandInto(key, list, out);
+            return;
+        }
+        out.push_back({&key, static_cast<GLintptr>(uploaded.size() * sizeof(Instance)), static_cast<GLsizei>(list.size())});
+        uploaded.insert(uploaded.end(), list.begin(), list.end());
+    };
+    if (f.shadows)
+        for (auto& [key, b] : batches)
+            if (!b.shadowCasters.empty()) push(shadowRanges, key, b.shadowCasters);
+
+    // Opaque batches near to far (backdrops last), each batch's instances near to far as
+    // well unless it is a large crowd of look-alikes (the sort would cost more than it saves);
+    // transparent ones far to near.
+    std::vector<std::pair<float, const BatchKey*>> order;
+    for (auto& [key, b] : batches)
+        if (!b.instances.empty()) order.push_back({(key.bucket == kOpaque ? 0.0f : 1e6f) + b.nearest, &key});
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::uint32_t> idx;
+    std::vector<Instance> sorted;
+    for (const auto& [_, keyPtr] : order) {
+        Batch& b = batches[*keyPtr];
+        const bool transparent = keyPtr->bucket == kTransparent;
+        if (transparent || b.instances.size() <= 4096) {
+            idx.resize(b.instances.size());
+            for (std::uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
+            if (transparent)
+                std::sort(idx.begin(), idx.end(), [&](auto x, auto y) { return b.depth[x] > b.depth[y]; });
+            else
+                std::sort(idx.begin(), idx.end(), [&](auto x, auto y) { return b.depth[x] < b.depth[y]; });
+            sorted.clear();
+            for (auto i : idx) sorted.push_back(b.instances[i]);
             b.instances.swap(sorted);
         }
-        drawRanges.push_back({&key, static_cast<GLintptr>(all.size() * sizeof(Instance)),
-                              static_cast<GLsizei>(b.instances.size())});
-        all.insert(all.end(), b.instances.begin(), b.instances.end());
-        stats_.meshInstances += static_cast<int>(b.instances.size());
+        push(transparent ? transparentRanges : opaqueRanges, *keyPtr, b.instances);
+        stats.meshInstances += static_cast<int>(b.instances.size());
     }
-    stats_.meshBatches = static_cast<int>(drawRanges.size());
-    m.UploadInstances(all);
+    // Transparent batches: the farthest batch first.
+    std::stable_sort(transparentRanges.begin(), transparentRanges.end(), [&](const Range& a, const Range& b) {
+        return batches[*a.key].nearest > batches[*b.key].nearest;
+    });
+    stats.meshBatches = static_cast<int>(opaqueRanges.size() + transparentRanges.size());
+    UploadInstances(uploaded);
+    UploadFlat();
+}
 
-    GLint boundFbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFbo);
-    if (m.shadowSize != shadowMapSize) {
-        if (!m.shadowTex) glGenTextures(1, &m.shadowTex);
-        glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+void Renderer::Impl::ExpandInto(const BatchKey& key, const std::vector<Instance>& list, std::vector<Range>& out) {
+    const MeshData& data = GetPrimitiveMesh(static_cast<PrimitiveMesh>(key.mesh));  // small meshes have one detail
+    const std::size_t first = flat.size();
+    flat.resize(first + list.size() * data.vertices.size());
+    FlatVertex* v = flat.data() + first;
+    for (const Instance& inst : list) {
+        const Mat4 model = glm::make_mat4(inst.model);
+        const glm::mat3 r(model);
+        // The same normal transform as the lit vertex shader (each axis over its squared length).
+        const Vec3 inv{1.0f / std::max(glm::dot(r[0], r[0]), 1e-8f), 1.0f / std::max(glm::dot(r[1], r[1]), 1e-8f),
+                       1.0f / std::max(glm::dot(r[2], r[2]), 1e-8f)};
+        for (const MeshVertex& mv : data.vertices) {
+            const Vec3 p = Vec3(model * Vec4(mv.position, 1));
+            const Vec3 n = r * (mv.normal * inv);
+            *v++ = {{p.x, p.y, p.z},
+                    {n.x, n.y, n.z},
+                    {inst.color[0], inst.color[1], inst.color[2], inst.color[3]},
+                    {inst.params[0], inst.params[1], inst.params[2], inst.params[3]}};
+        }
+    }
+    out.push_back({&key, static_cast<GLintptr>(first), static_cast<GLsizei>(list.size()), true});
+}
+
+GLuint Renderer::Impl::PatternFor(int mesh, int submesh, int copies) {
+    PatternIndices& p = patterns[{mesh, submesh}];
+    if (p.copies < copies) {
+        const MeshData& data = GetPrimitiveMesh(static_cast<PrimitiveMesh>(mesh));
+        const auto& sub = data.submeshes[static_cast<std::size_t>(submesh)];
+        const int n = std::max(copies, p.copies * 2);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(sub.size() * static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c)
+            for (std::uint32_t i : sub) indices.push_back(i + static_cast<std::uint32_t>(c * data.vertices.size()));
+        if (!p.ibo) glGenBuffers(1, &p.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+        p.copies = n;
+    }
+    return p.ibo;
+}
+
+void Renderer::Impl::UploadFlat() {
+    if (flat.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+    const auto bytes = static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex));
+    if (bytes > flatCapacity) flatCapacity = std::max<GLsizeiptr>(bytes, flatCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, flatCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, flat.data());
+}
+
+void Renderer::Impl::DrawRanges(const std::vector<Range>& ranges, bool cullFlat) {
+    for (const Range& r : ranges) {
+        // Flat meshes are seen from both sides.
+        const bool flat = r.key->mesh == static_cast<int>(PrimitiveMesh::Plane) ||
+                          r.key->mesh == static_cast<int>(PrimitiveMesh::Quad);
+        if (flat && cullFlat) glDisable(GL_CULL_FACE);
+        GpuMesh& g = meshes[static_cast<std::size_t>(r.key->mesh)][static_cast<std::size_t>(r.key->detail)];
+        const auto& sub = g.submeshes[static_cast<std::size_t>(r.key->submesh)];
+        if (r.expanded) {
+            glBindVertexArray(flatVao);
+            glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+            // World-space vertices: the per-instance matrix is the identity, as constant attributes.
+            for (GLuint i = 0; i < 4; ++i)
+                glVertexAttrib4f(2 + i, i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f,
+                                 i == 3 ? 1.0f : 0.0f);
+            for (GLuint loc : {0u, 1u, 6u, 7u})
+                glVertexAttribPointer(loc, loc < 2 ? 3 : 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(r.offset) * sizeof(FlatVertex) +
+                                                                    (loc == 0 ? 0 : loc == 1 ? 12 : loc == 6 ? 24 : 40)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, PatternFor(r.key->mesh, r.key->submesh, r.count));
+            glDrawElements(GL_TRIANGLES, sub.second * r.count, GL_UNSIGNED_INT, nullptr);
+        } else {
+            glBindVertexArray(g.vao);
+            SetupInstanceAttribs(r.offset);
+            glDrawElementsInstanced(GL_TRIANGLES, sub.second, GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.first) * 4), r.count);
+        }
+        ++drawCalls;
+        triangles += static_cast<long>(sub.second / 3) * r.count;
+        if (flat && cullFlat) glEnable(GL_CULL_FACE);
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::ShadowPass(const FrameView& f, const RenderQuality& q) {
+    if (!f.shadows || shadowRanges.empty()) return;
+    const int size = ShadowMapSize(q.shadows);
+    if (shadowSize != size) {
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // Linear filtering of a comparison texture: each lookup blends four compared texels.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!m.shadowFbo) glGenFramebuffers(1, &m.shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
-        m.shadowSize = shadowMapSize;
+        shadowSize = size;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-    glViewport(0, 0, m.shadowSize, m.shadowSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -728,146 +1122,243 @@ void Renderer::Render(Engine& engine, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glDisable(GL_CULL_FACE);
-    if (!shadowRanges.empty()) {
-        glUseProgram(m.shadowProgram);
-        glUniformMatrix4fv(glGetUniformLocation(m.shadowProgram, "uLightViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProj));
-        for (const Range& r : shadowRanges) {
-            GpuMesh& g = m.meshes[static_cast<std::size_t>(r.key->mesh)];
-            glBindVertexArray(g.vao);
-            m.SetupInstanceAttribs(r.offset);
-            const auto& sub = g.submeshes[static_cast<std::size_t>(r.key->submesh)];
-            glDrawElementsInstanced(GL_TRIANGLES, sub.second, GL_UNSIGNED_INT,
-                                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.first) * 4), r.count);
-            ++m.drawCalls;
-        }
-    }
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(f.lightViewProj));
+    DrawRanges(shadowRanges, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-    // ---- main pass ----
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFbo));
-    glViewport(0, 0, width, height);
-    glClearColor(clear.r, clear.g, clear.b, 1);
+void Renderer::Impl::ReleaseTarget() {
+    if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
+    if (target.texture) {
+        glDeleteTextures(1, &target.color);
+    } else if (target.color) {
+        glDeleteRenderbuffers(1, &target.color);
+    }
+    if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+    target = {};
+}
+
+void Renderer::Impl::BindSceneTarget(const FrameView& f, GLuint output, float scale) {
+    // At full scale the scene is drawn multisampled (4 samples, as far as the driver has
+    // them) and resolved into the output; below it, into a texture that is stretched over it.
+    const bool scaled = scale < 0.999f;
+    const int w = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(f.width) * scale))) : f.width;
+    const int h = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * scale))) : f.height;
+    const int samples = scaled ? 0 : std::min(4, maxSamples);
+    if (!scaled && samples <= 1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, output);  // no multisampling to be had: straight out
+        target.width = 0;
+    } else {
+        if (target.fbo == 0 || target.width != w || target.height != h || target.texture != scaled ||
+            target.samples != samples) {
+            ReleaseTarget();
+            glGenFramebuffers(1, &target.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+            target.texture = scaled;
+            if (scaled) {
+                glGenTextures(1, &target.color);
+                glBindTexture(GL_TEXTURE_2D, target.color);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+            } else {
+                glGenRenderbuffers(1, &target.color);
+                glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+            }
+            glGenRenderbuffers(1, &target.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            target.width = w;
+            target.height = h;
+            target.samples = samples;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                ReleaseTarget();
+                maxSamples = 0;  // draw straight into the output from now on
+                glBindFramebuffer(GL_FRAMEBUFFER, output);
+                target.width = 0;
+            }
+        }
+        if (target.fbo) glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    }
+    glViewport(0, 0, target.fbo && target.width ? target.width : f.width,
+               target.fbo && target.width ? target.height : f.height);
+    glClearColor(f.clear.r, f.clear.g, f.clear.b, 1);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::Impl::UseLit(const FrameView& f, const RenderQuality& q) {
+    const LitVariant v = !f.shadows ? kNoShadow : (q.shadows == ShadowQuality::High ? kFourTaps : kOneTap);
+    const GLuint lp = litPrograms[v];
+    glUseProgram(lp);
+    glUniformMatrix4fv(glGetUniformLocation(lp, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    glUniformMatrix4fv(glGetUniformLocation(lp, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+    glUniform3fv(glGetUniformLocation(lp, "uLightDir"), 1, glm::value_ptr(f.lightDir));
+    glUniform3fv(glGetUniformLocation(lp, "uLightColor"), 1, glm::value_ptr(f.lightColor));
+    glUniform3fv(glGetUniformLocation(lp, "uSky"), 1, glm::value_ptr(f.sky));
+    glUniform3fv(glGetUniformLocation(lp, "uGround"), 1, glm::value_ptr(f.ground));
+    glUniform1f(glGetUniformLocation(lp, "uShadowStrength"), f.shadows ? f.shadowStrength : 0.0f);
+    glUniform3fv(glGetUniformLocation(lp, "uCamPos"), 1, glm::value_ptr(f.camPos));
+    if (f.shadows) {
+        // The edge's softness in metres (about what a 3 x 3 spread of lookups gave on a
+        // map twice as fine), whatever the map's size.
+        const Vec2 extent = f.shadowTexel * static_cast<float>(shadowSize);
+        const Vec2 spread = glm::max(Vec2(kShadowSoftness), f.shadowTexel * 0.5f) / extent;
+        glUniform2f(glGetUniformLocation(lp, "uShadowSpread"), spread.x, spread.y);
+        // Biases in metres along the light, as map depths.
+        glUniform2f(glGetUniformLocation(lp, "uShadowBias"), kShadowBias / f.shadowDepthRange,
+                    kShadowSlopeBias / f.shadowDepthRange);
+        glUniform1i(glGetUniformLocation(lp, "uShadow"), 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+void Renderer::Impl::OpaquePass(const FrameView& f, const RenderQuality& q) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
     // The view mirrors z (the scene's forward is +z), which turns counter-clockwise
     // triangles clockwise on screen.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(m.litProgram);
-    const GLuint lp = m.litProgram;
-    glUniformMatrix4fv(glGetUniformLocation(lp, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(glGetUniformLocation(lp, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(glGetUniformLocation(lp, "uLightDir"), 1, glm::value_ptr(lightDir));
-    glUniform3fv(glGetUniformLocation(lp, "uLightColor"), 1, glm::value_ptr(lightColor));
-    glUniform3fv(glGetUniformLocation(lp, "uSky"), 1, glm::value_ptr(sky));
-    glUniform3fv(glGetUniformLocation(lp, "uGround"), 1, glm::value_ptr(ground));
-    glUniform1f(glGetUniformLocation(lp, "uShadowStrength"), shadows ? shadowStrength : 0.0f);
-    glUniform1f(glGetUniformLocation(lp, "uShadowTexel"), 1.0f / static_cast<float>(m.shadowSize));
-    glUniform3fv(glGetUniformLocation(lp, "uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform1i(glGetUniformLocation(lp, "uShadow"), 2);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-    for (const Range& r : drawRanges) {
-        if (r.key->transparent) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        // Flat meshes are seen from both sides.
-        const bool flat = r.key->mesh == static_cast<int>(PrimitiveMesh::Plane) ||
-                          r.key->mesh == static_cast<int>(PrimitiveMesh::Quad);
-        if (flat) glDisable(GL_CULL_FACE);
-        GpuMesh& g = m.meshes[static_cast<std::size_t>(r.key->mesh)];
-        glBindVertexArray(g.vao);
-        m.SetupInstanceAttribs(r.offset);
-        const auto& sub = g.submeshes[static_cast<std::size_t>(r.key->submesh)];
-        glDrawElementsInstanced(GL_TRIANGLES, sub.second, GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.first) * 4), r.count);
-        ++m.drawCalls;
-        if (flat) glEnable(GL_CULL_FACE);
+    if (opaqueRanges.empty()) return;
+    UseLit(f, q);
+    DrawRanges(opaqueRanges, true);
+}
+
+void Renderer::Impl::TransparentPass(const FrameView& f, const RenderQuality& q) {
+    if (!transparentRanges.empty()) {
+        if (opaqueRanges.empty()) UseLit(f, q);  // else still in use
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRanges(transparentRanges, true);
     }
-    glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+}
 
-    // ---- sprites, particles, texts, lines: far to near ----
-    std::stable_sort(m.worldItems.begin(), m.worldItems.end(), [](const Impl::OverlayItem& a, const Impl::OverlayItem& b) {
+void Renderer::Impl::WorldOverlayPass(const FrameView& f) {
+    // Sprites, particles, texts and lines: far to near.
+    std::stable_sort(worldItems.begin(), worldItems.end(), [](const OverlayItem& a, const OverlayItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.order < b.order;
     });
-    m.sortedWorld.v.clear();
-    m.sortedWorld.v.reserve(m.world.v.size());
-    for (const auto& it : m.worldItems)
-        m.sortedWorld.v.insert(m.sortedWorld.v.end(), m.world.v.begin() + it.first,
-                               m.world.v.begin() + it.first + it.count);
+    sortedWorld.v.clear();
+    sortedWorld.v.reserve(world.v.size());
+    for (const auto& it : worldItems)
+        sortedWorld.v.insert(sortedWorld.v.end(), world.v.begin() + it.first, world.v.begin() + it.first + it.count);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    m.DrawOverlay(m.sortedWorld.v, viewProj);
+    DrawOverlay(sortedWorld.v, f.viewProj);
+    glDepthMask(GL_TRUE);
+}
 
-    // ---- interface ----
+void Renderer::Impl::PresentPass(const FrameView& f, GLuint output) {
+    if (!target.fbo || !target.width) return;  // drawn straight into the output
+    glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    for (const CanvasLayout& canvas : BuildInterfaceLayout(engine, screen)) {
-        for (const UIElementLayout& e : canvas.elements) {
-            const GameObject& g = *e.object;
-            const UIImage* img = g.GetComponent<UIImage>();
-            const UIText* txt = g.GetComponent<UIText>();
-            const UIShadow* shadow = g.GetComponent<UIShadow>();
-            const UIButton* button = g.GetComponent<UIButton>();
-            const FloatingJoystick* stick = g.GetComponent<FloatingJoystick>();
-            const float unit = e.scale.y;
-            auto drawImage = [&](Vec2 offset, const Color* over) {
-                if (!img || !img->enabled()) return;
-                Color c = img->color;
-                if (button && button->enabled()) c = Mul(c, button->currentTint());
-                if (over) c = Color{over->r, over->g, over->b, over->a * c.a};
-                m.UiShape(e.rect.min + offset, e.rect.max + offset, c, img->cornerRadius * unit,
-                          icons::IndexOf(img->sprite), img->fillMethod, img->fillOrigin, img->fillClockwise,
-                          img->fillAmount, img->preserveAspect && !img->sprite.empty());
-            };
-            auto drawText = [&](Vec2 offset, const Color* over) {
-                if (!txt || !txt->enabled() || txt->text.empty()) return;
-                Color c = txt->color;
-                if (button && button->enabled() && !button->interactable) c.a *= 0.6f;
-                if (over) c = Color{over->r, over->g, over->b, over->a * c.a};
-                m.UiText(txt->text, e.rect.min + offset, e.rect.max + offset, txt->fontSize * unit, c, txt->alignment);
-            };
-            if (shadow && shadow->enabled()) {
-                const Vec2 off = shadow->effectDistance * e.scale;
-                drawImage(off, &shadow->effectColor);
-                drawText(off, &shadow->effectColor);
-            }
-            drawImage({0, 0}, nullptr);
-            drawText({0, 0}, nullptr);
-            if (stick && stick->enabled() && (stick->dragging() || stick->showWhenIdle)) {
-                const float r = stick->pixelRadius();
-                Vec2 base = stick->basePosition(), knob = stick->knobPosition();
-                if (!stick->dragging()) base = knob = e.rect.min + (e.rect.max - e.rect.min) * stick->restPosition;
-                m.UiShape(base - Vec2(r), base + Vec2(r), {1, 1, 1, 0.35f}, r, -1, FillMethod::None, 0, true, 1, false);
-                m.UiShape(base - Vec2(r), base + Vec2(r), {1, 1, 1, 0.8f}, 0, icons::IndexOf("ring"), FillMethod::None,
-                          0, true, 1, true);
-                const float k = r * 0.46f;
-                m.UiShape(knob - Vec2(k) + Vec2(0, -k * 0.12f), knob + Vec2(k) + Vec2(0, -k * 0.12f), {0, 0, 0, 0.18f}, k,
-                          -1, FillMethod::None, 0, true, 1, false);
-                m.UiShape(knob - Vec2(k), knob + Vec2(k), {1, 1, 1, 0.95f}, k, -1, FillMethod::None, 0, true, 1, false);
-            }
-        }
+    if (!target.texture) {
+        // Resolve the samples into the output.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+        glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+        return;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+    glViewport(0, 0, f.width, f.height);
+    glUseProgram(presentProgram);
+    glUniform1i(glGetUniformLocation(presentProgram, "uScene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target.color);
+    glBindVertexArray(presentVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Renderer::Impl::InterfacePass(Engine& engine, const FrameView& f,
+                                   const std::function<void(UiPainter&, Vec2)>& overlay, RenderStats& stats) {
+    glViewport(0, 0, f.width, f.height);
+    glDisable(GL_DEPTH_TEST);
+    for (const CanvasLayout& canvas : BuildInterfaceLayout(engine, f.screen))
+        for (const UIElementLayout& e : canvas.elements) GatherElement(e);
     if (overlay) {
-        Painter painter(m);
-        overlay(painter, screen);
+        Painter painter(*this);
+        overlay(painter, f.screen);
     }
-    stats_.interfaceQuads = static_cast<int>(m.ui.v.size() / 6);
-    m.DrawOverlay(m.ui.v, glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+    stats.interfaceQuads = static_cast<int>(ui.v.size() / 6);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawOverlay(ui.v, glm::ortho(0.0f, f.screen.x, 0.0f, f.screen.y, -1.0f, 1.0f));
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    stats_.drawCalls = m.drawCalls;
+}
+
+void Renderer::Impl::GatherElement(const UIElementLayout& e) {
+    const GameObject& g = *e.object;
+    const UIImage* img = g.GetComponent<UIImage>();
+    const UIText* txt = g.GetComponent<UIText>();
+    const UIShadow* shadow = g.GetComponent<UIShadow>();
+    const UIButton* button = g.GetComponent<UIButton>();
+    const FloatingJoystick* stick = g.GetComponent<FloatingJoystick>();
+    const float unit = e.scale.y;
+    auto drawImage = [&](Vec2 offset, const Color* over) {
+        if (!img || !img->enabled()) return;
+        Color c = img->color;
+        if (button && button->enabled()) c = Mul(c, button->currentTint());
+        if (over) c = Color{over->r, over->g, over->b, over->a * c.a};
+        UiShape(e.rect.min + offset, e.rect.max + offset, c, img->cornerRadius * unit, icons::IndexOf(img->sprite),
+                img->fillMethod, img->fillOrigin, img->fillClockwise, img->fillAmount,
+                img->preserveAspect && !img->sprite.empty());
+    };
+    auto drawText = [&](Vec2 offset, const Color* over) {
+        if (!txt || !txt->enabled() || txt->text.empty()) return;
+        Color c = txt->color;
+        if (button && button->enabled() && !button->interactable) c.a *= 0.6f;
+        if (over) c = Color{over->r, over->g, over->b, over->a * c.a};
+        UiText(txt->text, e.rect.min + offset, e.rect.max + offset, txt->fontSize * unit, c, txt->alignment);
+    };
+    if (shadow && shadow->enabled()) {
+        const Vec2 off = shadow->effectDistance * e.scale;
+        drawImage(off, &shadow->effectColor);
+        drawText(off, &shadow->effectColor);
+    }
+    drawImage({0, 0}, nullptr);
+    drawText({0, 0}, nullptr);
+    if (stick && stick->enabled() && (stick->dragging() || stick->showWhenIdle)) {
+        const float r = stick->pixelRadius();
+        Vec2 base = stick->basePosition(), knob = stick->knobPosition();
+        if (!stick->dragging()) base = knob = e.rect.min + (e.rect.max - e.rect.min) * stick->restPosition;
+        UiShape(base - Vec2(r), base + Vec2(r), {1, 1, 1, 0.35f}, r, -1, FillMethod::None, 0, true, 1, false);
+        UiShape(base - Vec2(r), base + Vec2(r), {1, 1, 1, 0.8f}, 0, icons::IndexOf("ring"), FillMethod::None, 0, true, 1,
+                true);
+        const float k = r * 0.46f;
+        UiShape(knob - Vec2(k) + Vec2(0, -k * 0.12f), knob + Vec2(k) + Vec2(0, -k * 0.12f), {0, 0, 0, 0.18f}, k, -1,
+                FillMethod::None, 0, true, 1, false);
+        UiShape(knob - Vec2(k), knob + Vec2(k), {1, 1, 1, 0.95f}, k, -1, FillMethod::None, 0, true, 1, false);
+    }
 }
 
 }  // namespace easel

@@ -1,16 +1,27 @@
 #pragma once
-// Draws the active and the persistent scene with OpenGL ES 3.0 into the bound framebuffer:
-//   1. a shadow map from the main light (mesh renderers that cast shadows),
-//   2. lit mesh renderers, instanced: one draw call per (primitive mesh, submesh) in use, so
-//      thousands of identical objects cost no more calls than one,
-//   3. sprites, particles, world texts, lines and debug lines as one sorted batch,
-//   4. the interface canvases in their order, then any overlay (test adverts), as one batch.
-// Stats count the draw calls of the last frame.
+// Draws the active and the persistent scene with OpenGL ES 3.0 into the bound framebuffer.
+// The passes of a frame:
+//   gather       the scene walk: mesh instances by (primitive mesh, submesh), so thousands of
+//                identical objects cost one draw call; quads of sprites, particles, world
+//                texts and lines; the shadow volume fitted to what is seen of the shop,
+//   shadow       a depth map from the main light (mesh renderers that cast shadows),
+//   opaque       lit meshes near to far, large floors and walls last, so that hidden pixels
+//                are not shaded,
+//   transparent  lit meshes far to near, blended,
+//   world        sprites, particles, world texts, lines and debug lines as one sorted batch,
+//   present      the scene target into the bound framebuffer: a multisample resolve at
+//                full scale, a filtered stretch below it,
+//   interface    the canvases in their order, then any overlay (test adverts, the frame
+//                readout), as one batch at full resolution.
+// The scene passes draw into a target of the renderer's own (4 samples per pixel at full
+// scale; RenderQuality::scale of the size below it).
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend/RenderQuality.h"
 #include "platform/core/MathTypes.h"
 #include "platform/ui/TextAlignment.h"
 
@@ -35,7 +46,18 @@ public:
                       TextAlignment alignment = TextAlignment::MiddleCenter) = 0;
 };
 
+// The passes of a frame, in the order they run.
+enum class RenderPass { Gather, Shadow, Opaque, Transparent, World, Present, Interface, Count };
+const char* RenderPassName(RenderPass pass);
+
+struct PassStats {
+    int drawCalls = 0;
+    long triangles = 0;  // of meshes
+    double ms = 0;  // wall time of the pass (with Renderer::profilePasses, its GL work finished)
+};
+
 struct RenderStats {
+    std::array<PassStats, static_cast<int>(RenderPass::Count)> passes{};
     int drawCalls = 0;
     int meshInstances = 0;
     int meshBatches = 0;
@@ -61,7 +83,11 @@ public:
     std::function<void(std::vector<DebugLineVertex>&)> debugLines;
     // Drawn after the canvases (full-screen panels of the front end, e.g. test adverts).
     std::function<void(UiPainter&, Vec2 screen)> overlay;
-    int shadowMapSize = 2048;
+    // Render scale and shadow quality of the next frames (see RenderQuality.h).
+    RenderQuality quality;
+    // Finishes the GL work after each pass, so that RenderStats::passes time the driver's
+    // share too (benchmarks; it stalls the pipeline).
+    bool profilePasses = false;
 
     struct Impl;  // GL objects and per-frame lists
 

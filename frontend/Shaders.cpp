@@ -1,5 +1,7 @@
 #include "frontend/Shaders.h"
 
+#include <string>
+
 namespace easel::shaders {
 
 const char* const kLitVertex = R"(#version 300 es
@@ -34,7 +36,8 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 300 es
+// Compiled with SHADOW_TAPS defined as 0 (no shadow map), 1 or 4 (see LitFragmentSource).
+const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vNormal;
@@ -48,23 +51,27 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
+uniform vec2 uShadowSpread;  // tap offsets in map coordinates
+uniform vec2 uShadowBias;    // constant, and added where the surface turns from the light
 uniform vec3 uCamPos;
 out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
 float ShadowAt(vec4 lp, float ndl) {
     vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.0025 * (1.0 - ndl);
-    float s = 0.0;
-    // A 3 x 3 spread of filtered taps: soft edges without a blur pass.
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x) {
-            vec2 o = vec2(float(x), float(y)) * uShadowTexel * 1.5;
-            s += texture(uShadow, vec3(p.xy + o, p.z - bias));
-        }
-    return s / 9.0;
+    float z = p.z - (uShadowBias.x + uShadowBias.y * (1.0 - ndl));
+    // Each lookup is filtered by the hardware (a 2 x 2 comparison, blended): one gives a
+    // one-texel edge, four spread around the point a wider, smoother one.
+#if SHADOW_TAPS == 1
+    return texture(uShadow, vec3(p.xy, z));
+#else
+    vec2 o = uShadowSpread;
+    return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                   texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadow, vec3(p.xy + vec2(o.x, o.y), z)));
+#endif
 }
+#endif
 
 void main() {
     vec3 base = vColor.rgb;
@@ -74,18 +81,24 @@ void main() {
     }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 l = -uLightDir;
-    float ndl = max(dot(n, l), 0.0);
-    float sh = vParams.z > 0.5 ? ShadowAt(vLightPos, ndl) : 1.0;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+#if SHADOW_TAPS > 0
+    float sh = vParams.z > 0.5 && ndl > 0.0 ? ShadowAt(vLightPos, ndl) : 1.0;
     sh = mix(1.0, sh, uShadowStrength);
+#else
+    float sh = 1.0;
+#endif
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 lit = base * (ambient + uLightColor * ndl * sh);
-    vec3 v = normalize(uCamPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
-    lit += vec3(rim) + base * vParams.y;
+    vec3 lit = base * (ambient + uLightColor * (ndl * sh));
+    float f = 1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0);
+    lit += vec3(f * f * f * 0.10) + base * vParams.y;
     fragColor = vec4(lit, vColor.a);
 }
 )";
+
+std::string LitFragmentSource(int shadowTaps) {
+    return "#version 300 es\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + kLitFragment;
+}
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -164,6 +177,25 @@ void main() {
     if (c.a <= 0.003) discard;
     fragColor = c;
 }
+)";
+
+// A full-screen triangle that stretches the scene, drawn at a lower resolution, over the
+// window with linear filtering.
+const char* const kPresentVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 }  // namespace easel::shaders

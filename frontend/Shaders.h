@@ -1,11 +1,15 @@
 #pragma once
 // The renderer's shader sources, in the OpenGL ES 3.0 dialect ("#version 300 es").
+#include <string>
+
 namespace easel::shaders {
 
 // Lit primitives, instanced: per-instance model matrix, colour and flags
 // (x unlit, y emission, z receives shadows).
 extern const char* const kLitVertex;
-extern const char* const kLitFragment;
+extern const char* const kLitFragment;  // without its version line: see LitFragmentSource
+// The lit fragment shader with 0 (no shadows), 1 or 4 filtered shadow-map lookups.
+std::string LitFragmentSource(int shadowTaps);
 // Depth only, for the shadow map.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
@@ -13,5 +17,8 @@ extern const char* const kShadowFragment;
 // interface. Modes: 0 rounded rectangle, 1 icon, 2 distance-field text, 3 plain colour.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+// Stretches the scene drawn at a lower resolution over the window.
+extern const char* const kPresentVertex;
+extern const char* const kPresentFragment;
 
 }  // namespace easel::shaders

@@ -1,12 +1,14 @@
 #include "frontend/WindowRunner.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include "frontend/AudioDevice.h"
+#include "frontend/FrameTimes.h"
 #include "frontend/Gl.h"
 #include "frontend/GlWindow.h"
 #include "frontend/Renderer.h"
@@ -26,6 +28,7 @@ struct WindowState {
     Engine* engine = nullptr;
     TestAdvertOverlay* adverts = nullptr;
     bool pointerToAdvert = false;  // the current press belongs to the advert panel
+    bool showReadout = false;
 };
 
 const char* KeyName(int key) {
@@ -90,6 +93,10 @@ void OnCursor(GLFWwindow* w, double, double) {
 void OnKey(GLFWwindow* w, int key, int, int action, int) {
     auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
     if (!st || action == GLFW_REPEAT) return;
+    if (key == GLFW_KEY_F3) {
+        if (action == GLFW_PRESS) st->showReadout = !st->showReadout;
+        return;
+    }
     if (const char* name = KeyName(key)) st->engine->input().FeedKey(name, action == GLFW_PRESS);
 }
 
@@ -101,6 +108,22 @@ void OnFocus(GLFWwindow* w, int focused) {
 void OnIconify(GLFWwindow* w, int iconified) {
     auto* st = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
     if (st) st->engine->BroadcastPause(iconified == GLFW_TRUE);
+}
+
+// The F3 readout: a dark box at the left, under the top of the interface.
+void PaintReadout(UiPainter& p, Vec2 screen, const std::vector<std::string>& lines) {
+    const float px = std::max(14.0f, screen.y * 0.017f);
+    const float lineH = px * 1.3f, w = px * 15, h = lineH * static_cast<float>(lines.size()) + px * 0.6f;
+    const Vec2 min{px * 0.5f, screen.y * 0.80f - h};
+    p.Rect(min, min + Vec2(w, h), {0, 0, 0, 0.6f}, px * 0.4f);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float top = min.y + h - px * 0.3f - lineH * static_cast<float>(i);
+        p.Text(lines[i], {min.x + px * 0.5f, top - lineH}, {min.x + w, top}, px, {1, 1, 1, 1}, TextAlignment::MiddleLeft);
+    }
+}
+
+std::string QualityText(const AutoQuality& q) {
+    return Describe(q.current()) + (q.fixed() ? " (fixed)" : " (automatic)");
 }
 
 }  // namespace
@@ -117,12 +140,23 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         Log::Error("renderer: " + error);
         return 1;
     }
+    {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        Log::Info(std::string("window: ") + (name ? name : "unknown renderer") + ", " + std::to_string(samples) +
+                  " samples per pixel");
+    }
     AudioDevice audio;
     InterfaceInput::Install(engine);
     TestAdvertOverlay adverts(options.adverts);
-    WindowState state{&engine, options.showTestAdverts ? &adverts : nullptr, false};
-    if (options.showTestAdverts)
-        renderer.overlay = [&adverts](UiPainter& p, Vec2 screen) { adverts.Paint(p, screen); };
+    WindowState state{&engine, options.showTestAdverts ? &adverts : nullptr, false, options.showReadout};
+    FrameTimes times;
+    std::vector<std::string> readout;
+    renderer.overlay = [&](UiPainter& p, Vec2 screen) {
+        if (options.showTestAdverts) adverts.Paint(p, screen);
+        if (state.showReadout && !readout.empty()) PaintReadout(p, screen, readout);
+    };
     if (options.debugLines)
         renderer.debugLines = [&engine](std::vector<DebugLineVertex>& out) {
             auto append = [&out](const DebugLines& lines) {
@@ -147,28 +181,38 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     glfwSwapInterval(0);  // pacing is ours, at the target frame rate
 
     const bool fixed = options.fixedStep || !options.screenshot.empty();
+    AutoQuality quality(options.quality);
+    renderer.quality = quality.current();
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    auto previousStart = Clock::now();
+    auto due = previousStart;  // when the next frame is to start
+    double nextReadout = 0;
     std::int64_t frames = 0;
     double gameSeconds = 0;
     int result = 0;
     ScreenSleep screenSleep;
     while (!glfwWindowShouldClose(w) && !engine.quitRequested()) {
+        const int rate = engine.settings().targetFrameRate > 0 ? engine.settings().targetFrameRate : 60;
+        const double frameTime = 1.0 / rate;
+        if (!fixed) {
+            // Frames start on a fixed beat, so that sleeping late once does not slow the
+            // whole run; after a long frame the beat starts again from now.
+            const auto now = Clock::now();
+            if (due < now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime)))
+                due = now;
+            std::this_thread::sleep_until(due);
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime));
+        }
+        const auto start = Clock::now();
+        const double interval = std::chrono::duration<double>(start - previousStart).count();
+        previousStart = start;
+        const double dt = fixed || frames == 0 ? frameTime : interval;
+
         glfwPollEvents();
         screenSleep.Tick(engine.settings().screenNeverSleeps, glfwGetTime());
         int fw = 0, fh = 0;
         window.FramebufferSize(fw, fh);
         if (fw > 0 && fh > 0) engine.input().screenSize = {static_cast<float>(fw), static_cast<float>(fh)};
-
-        const int rate = engine.settings().targetFrameRate > 0 ? engine.settings().targetFrameRate : 60;
-        const double frameTime = 1.0 / rate;
-        const auto now = Clock::now();
-        double dt = fixed ? frameTime : std::chrono::duration<double>(now - last).count();
-        if (!fixed && dt < frameTime) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - dt));
-            dt = std::chrono::duration<double>(Clock::now() - last).count();
-        }
-        last = Clock::now();
 
         engine.Step(static_cast<float>(dt));
         ++frames;
@@ -192,8 +236,19 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
             }
         }
         glfwSwapBuffers(w);
+
+        const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double intervalMs = frames == 1 ? workMs : interval * 1000.0;
+        times.Add(workMs, intervalMs, renderer.stats().drawCalls);
+        if (quality.Observe(workMs, intervalMs)) renderer.quality = quality.current();
+        const double wall = glfwGetTime();
+        if (state.showReadout && wall >= nextReadout) {
+            readout = ReadoutLines(times.Recent(), QualityText(quality));
+            nextReadout = wall + 0.5;
+        }
         if (done) break;
     }
+    if (options.stats) std::fputs(RunSummaryText(times, QualityText(quality)).c_str(), stdout);
     engine.Quit();
     return result;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "frontend/RenderQuality.h"
+
 namespace easel {
 
 class Engine;
@@ -30,6 +32,10 @@ struct WindowOptions {
     LocalAdvertisingClient* adverts = nullptr;
     // Draws the physics and navigation debug lines when the systems provide them.
     bool debugLines = false;
+    // Render scale and shadow quality; parts left empty are chosen from the frame times.
+    QualitySetting quality;
+    bool stats = false;        // print the frame-time summary to standard output at the end
+    bool showReadout = false;  // start with the F3 readout on
 };
 
 // Returns 0 after a normal end, 1 when the window or the renderer could not start (the

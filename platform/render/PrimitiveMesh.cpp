@@ -1,5 +1,6 @@
 #include "platform/render/PrimitiveMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -41,12 +42,11 @@ struct Builder {
 
 // A box whose faces are grids over `coords` (per axis, from -0.5 to 0.5); with a radius the
 // grid points are pushed onto the rounded surface.
-MeshData MakeBox(float radius) {
+MeshData MakeBox(float radius, int steps = 4) {
     std::vector<float> coords;
     if (radius <= 0) {
         coords = {-0.5f, 0.5f};
     } else {
-        const int steps = 4;
         for (int k = 0; k <= steps; ++k) coords.push_back(-0.5f + radius - radius * std::cos(k * kPi / 2 / steps));
         for (int k = steps; k >= 0; --k) coords.push_back(0.5f - radius + radius * std::cos(k * kPi / 2 / steps));
     }
@@ -120,11 +120,11 @@ void Disc(Builder& b, int sub, float y, float radius, bool up, int segments) {
     }
 }
 
-MeshData MakeCylinder() {
+MeshData MakeCylinder(int segments = 32) {
     Builder b(2);
-    Revolve(b, 0, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, 32);
-    Disc(b, 1, 0.5f, 0.5f, true, 32);
-    Disc(b, 1, -0.5f, 0.5f, false, 32);
+    Revolve(b, 0, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, segments);
+    Disc(b, 1, 0.5f, 0.5f, true, segments);
+    Disc(b, 1, -0.5f, 0.5f, false, segments);
     return b.Finish();
 }
 
@@ -137,27 +137,27 @@ std::vector<ProfilePoint> Arc(float cy, float from, float to, int steps) {
     return out;
 }
 
-MeshData MakeSphere() {
+MeshData MakeSphere(int rings = 12, int segments = 24) {
     Builder b(1);
-    Revolve(b, 0, Arc(0, -kPi / 2, kPi / 2, 12), 24);
+    Revolve(b, 0, Arc(0, -kPi / 2, kPi / 2, rings), segments);
     return b.Finish();
 }
 
-MeshData MakeCapsule() {
+MeshData MakeCapsule(int capSteps = 6, int segments = 24) {
     Builder b(1);
-    auto profile = Arc(-0.5f, -kPi / 2, 0, 6);
-    auto top = Arc(0.5f, 0, kPi / 2, 6);
+    auto profile = Arc(-0.5f, -kPi / 2, 0, capSteps);
+    auto top = Arc(0.5f, 0, kPi / 2, capSteps);
     profile.insert(profile.end(), top.begin(), top.end());
-    Revolve(b, 0, profile, 24);
+    Revolve(b, 0, profile, segments);
     return b.Finish();
 }
 
-MeshData MakeCone() {
+MeshData MakeCone(int segments = 32) {
     Builder b(2);
     // Side normal: perpendicular to the slant (radius 0.5 over height 1).
     const Vec2 n = glm::normalize(Vec2(1.0f, 0.5f));
-    Revolve(b, 0, {{0.5f, -0.5f, n.x, n.y}, {0.0f, 0.5f, n.x, n.y}}, 32);
-    Disc(b, 1, -0.5f, 0.5f, false, 32);
+    Revolve(b, 0, {{0.5f, -0.5f, n.x, n.y}, {0.0f, 0.5f, n.x, n.y}}, segments);
+    Disc(b, 1, -0.5f, 0.5f, false, segments);
     return b.Finish();
 }
 
@@ -179,7 +179,19 @@ MeshData MakeQuad() {
     return b.Finish();
 }
 
-MeshData Build(PrimitiveMesh kind) {
+MeshData Build(PrimitiveMesh kind, MeshDetail detail) {
+    // Fewer rings and segments for shapes seen small: about 60 % and 35 % of the vertices.
+    if (detail != MeshDetail::Full) {
+        const bool low = detail == MeshDetail::Low;
+        switch (kind) {
+            case PrimitiveMesh::RoundedBox: return MakeBox(0.12f, low ? 1 : 2);
+            case PrimitiveMesh::Cylinder: return MakeCylinder(low ? 12 : 16);
+            case PrimitiveMesh::Sphere: return low ? MakeSphere(6, 12) : MakeSphere(8, 16);
+            case PrimitiveMesh::Capsule: return low ? MakeCapsule(2, 12) : MakeCapsule(4, 16);
+            case PrimitiveMesh::Cone: return MakeCone(low ? 12 : 16);
+            default: break;
+        }
+    }
     switch (kind) {
         case PrimitiveMesh::Box: return MakeBox(0);
         case PrimitiveMesh::RoundedBox: return MakeBox(0.12f);
@@ -210,12 +222,13 @@ bool ParsePrimitiveMesh(std::string_view name, PrimitiveMesh& kind) {
     return false;
 }
 
-const MeshData& GetPrimitiveMesh(PrimitiveMesh kind) {
-    static std::array<std::unique_ptr<MeshData>, static_cast<int>(PrimitiveMesh::Count)> cache;
+const MeshData& GetPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
+    static std::array<std::array<std::unique_ptr<MeshData>, 3>, static_cast<int>(PrimitiveMesh::Count)> cache;
     int i = static_cast<int>(kind);
     if (i < 0 || i >= static_cast<int>(PrimitiveMesh::Count)) i = 0;
-    auto& slot = cache[static_cast<std::size_t>(i)];
-    if (!slot) slot = std::make_unique<MeshData>(Build(static_cast<PrimitiveMesh>(i)));
+    const int d = std::clamp(static_cast<int>(detail), 0, 2);
+    auto& slot = cache[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)];
+    if (!slot) slot = std::make_unique<MeshData>(Build(static_cast<PrimitiveMesh>(i), static_cast<MeshDetail>(d)));
     return *slot;
 }
 

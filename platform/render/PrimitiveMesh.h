@@ -37,8 +37,13 @@ struct MeshData {
     Vec3 boundsMin{0}, boundsMax{0};
 };
 
-// Built once per kind and cached; the reference stays valid for the whole run.
-const MeshData& GetPrimitiveMesh(PrimitiveMesh kind);
+// How finely a rounded primitive is cut: the renderer draws shapes seen small with fewer
+// vertices. The same submeshes and bounds at every detail; boxes, planes and quads are
+// the same at all three.
+enum class MeshDetail : int { Full = 0, Medium, Low };
+
+// Built once per kind and detail and cached; the reference stays valid for the whole run.
+const MeshData& GetPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Full);
 int SubmeshCount(PrimitiveMesh kind);
 
 }  // namespace easel

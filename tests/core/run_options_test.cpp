@@ -28,6 +28,17 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_TRUE(r.options.sampleScene);
     EXPECT_TRUE(r.options.debugLines);
     EXPECT_EQ(r.options.sceneFile, "scenes/sample.json");
+    EXPECT_FALSE(r.options.stats);
+
+    const auto q = Parse({"--stats", "--render-scale", "0.75", "--shadows=low"});
+    ASSERT_TRUE(q.ok) << q.error;
+    EXPECT_TRUE(q.options.stats);
+    EXPECT_EQ(q.options.renderScale, "0.75");
+    EXPECT_EQ(q.options.shadows, "low");
+    const auto a = Parse({"--render-scale=auto", "--shadows", "auto"});
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_EQ(a.options.renderScale, "auto");
+    EXPECT_EQ(a.options.shadows, "auto");
 
     // Each value flag again in the other spelling reads the same.
     const auto s = Parse({"--scene-file", "scenes/sample.json", "--frames=120", "--seconds", "2.5", "--scene=3", "--seed",
@@ -47,6 +58,8 @@ TEST(RunOptionsTest, RefusesBadValuesWithAMessageNamingTheFlag) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--seconds", "nan"}, {"--scene", "-2"},
         {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bot", "dance"}, {"--scene-file"}, {"--bogus"},
+        {"--render-scale", "0.4"}, {"--render-scale=1.5"}, {"--render-scale", "big"}, {"--shadows", "ultra"},
+        {"--shadows"},
     };
     for (const auto& args : bad) {
         const auto r = Parse(args);
