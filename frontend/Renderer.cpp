@@ -182,6 +182,7 @@ struct Renderer::Impl {
     int drawCalls = 0;
     long triangles = 0;
     int maxSamples = 0;
+    bool outputHasDepth = false;  // the bound framebuffer of this frame has a depth buffer
 
     // The scene's own target: multisampled at full size, or a texture at a lower scale that
     // the present pass stretches over the window.
@@ -598,9 +599,11 @@ void Renderer::Render(Engine& engine, int width, int height) {
     m.triangles = 0;
     stats_ = {};
     if (!m.overlayProgram || width <= 0 || height <= 0) return;
-    GLint bound = 0;
+    GLint bound = 0, depthBits = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     const auto output = static_cast<GLuint>(bound);
+    m.outputHasDepth = depthBits > 0;
 
     using Clock = std::chrono::steady_clock;
     auto mark = Clock::now();
@@ -635,10 +638,20 @@ void Renderer::Render(Engine& engine, int width, int height) {
     endPass(RenderPass::Opaque);
     m.TransparentPass(f, quality);
     endPass(RenderPass::Transparent);
-    m.WorldOverlayPass(f);
-    endPass(RenderPass::World);
-    m.PresentPass(f, output);
-    endPass(RenderPass::Present);
+    // Below full scale, sprites and world texts are drawn after the stretch, at the window's
+    // resolution (when the output has a depth buffer to carry the scene's depth into).
+    if (m.target.texture && m.target.width && m.outputHasDepth) {
+        m.PresentPass(f, output);
+        endPass(RenderPass::Present);
+        glEnable(GL_DEPTH_TEST);
+        m.WorldOverlayPass(f);
+        endPass(RenderPass::World);
+    } else {
+        m.WorldOverlayPass(f);
+        endPass(RenderPass::World);
+        m.PresentPass(f, output);
+        endPass(RenderPass::Present);
+    }
 
     m.InterfacePass(engine, f, overlay, stats_);
     endPass(RenderPass::Interface);
@@ -1133,10 +1146,11 @@ void Renderer::Impl::ReleaseTarget() {
     if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
     if (target.texture) {
         glDeleteTextures(1, &target.color);
-    } else if (target.color) {
-        glDeleteRenderbuffers(1, &target.color);
+        glDeleteTextures(1, &target.depth);
+    } else {
+        if (target.color) glDeleteRenderbuffers(1, &target.color);
+        if (target.depth) glDeleteRenderbuffers(1, &target.depth);
     }
-    if (target.depth) glDeleteRenderbuffers(1, &target.depth);
     target = {};
 }
 
@@ -1173,11 +1187,23 @@ void Renderer::Impl::BindSceneTarget(const FrameView& f, GLuint output, float sc
                 glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
             }
-            glGenRenderbuffers(1, &target.depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            if (scaled) {
+                glGenTextures(1, &target.depth);
+                glBindTexture(GL_TEXTURE_2D, target.depth);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.depth, 0);
+            } else {
+                glGenRenderbuffers(1, &target.depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            }
             target.width = w;
             target.height = h;
             target.samples = samples;
@@ -1286,8 +1312,16 @@ void Renderer::Impl::PresentPass(const FrameView& f, GLuint output) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, f.width, f.height);
+    if (outputHasDepth) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+    }
     glUseProgram(presentProgram);
     glUniform1i(glGetUniformLocation(presentProgram, "uScene"), 0);
+    glUniform1i(glGetUniformLocation(presentProgram, "uDepth"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, target.depth);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target.color);
     glBindVertexArray(presentVao);
@@ -1295,6 +1329,10 @@ void Renderer::Impl::PresentPass(const FrameView& f, GLuint output) {
     ++drawCalls;
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthFunc(GL_LEQUAL);
 }
 
 void Renderer::Impl::InterfacePass(Engine& engine, const FrameView& f,

@@ -190,12 +190,18 @@ void main() {
 }
 )";
 
+// Also carries the scene's depth over (nearest texel), so that what is drawn at the window's
+// resolution afterwards (world texts, sprites) is still hidden behind the scene.
 const char* const kPresentFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
+uniform highp sampler2D uDepth;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() {
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+    gl_FragDepth = texture(uDepth, vUv).r;
+}
 )";
 
 }  // namespace easel::shaders
