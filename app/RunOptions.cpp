@@ -90,8 +90,8 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || value.empty()) return fail("--data-dir needs a folder");
             r.options.dataDir = value;
         } else if (arg == "--bot") {
-            if (!need() || (value != "buy-areas" && value != "stock-shelves" && value != "shop"))
-                return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop");
+            if (!need() || (value != "buy-areas" && value != "stock-shelves" && value != "shop" && value != "draw-and-sell"))
+                return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop, draw-and-sell");
             r.options.bot = value;
         } else if (arg == "--screenshot") {
             if (!need() || value.empty()) return fail("--screenshot needs a file name");
@@ -127,6 +127,7 @@ std::string RunOptionsHelp() {
            "                      paintings to two shelf groups, then quits\n"
            "  --bot shop          a scripted shopkeeper stocks shelves, serves the desk and collects the\n"
            "                      coins for ten minutes of game time (or --seconds), then quits\n"
+           "  --bot draw-and-sell a scripted player paints a picture and sells it to a VIP, then quits\n"
            "  --help              show this text\n";
 }
 

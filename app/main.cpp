@@ -10,6 +10,7 @@
 #include "platform/clients/Services.h"
 #include "frontend/WindowRunner.h"
 #include "customers/ShopLoopBot.h"
+#include "drawing/DrawingBot.h"
 #include "player/AreaBuyingBot.h"
 #include "products/StockShelvesBot.h"
 #include "shell/DebugLevelWin.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         } else {
             GameObject* bot = CreateGameObject("Bot");
             if (opt.bot == "stock-shelves") bot->AddComponent<game::StockShelvesBot>();
+            else if (opt.bot == "draw-and-sell") bot->AddComponent<game::DrawingBot>();
             else bot->AddComponent<game::AreaBuyingBot>();
             if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
         }

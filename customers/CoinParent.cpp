@@ -1,5 +1,7 @@
 #include "customers/CoinParent.h"
 
+#include "platform/physics/Collider.h"
+
 #include <string>
 
 #include "customers/Coin.h"
@@ -72,6 +74,13 @@ void CoinParent::SetCollectibleTrue(float time) { StartRoutine(CollectibleAfter(
 Routine CoinParent::CollectibleAfter(float time) {
     co_await WaitSeconds{time};
     isCollectible = true;
+    // The settled coins stop being bodies: the player walking up would otherwise shove them
+    // ahead and never stand on one. As triggers they are still found by the player's detector.
+    for (const auto& c : coins) {
+        if (!c) continue;
+        if (Rigidbody* rb = c->GetComponent<Rigidbody>()) rb->isKinematic = true;
+        if (Collider* col = c->GetComponent<Collider>()) col->isTrigger = true;
+    }
 }
 
 void CoinParent::Update() {

@@ -171,7 +171,7 @@ void DrawLine::CreatePixel(const Vec3& targetPos) {
         }
         DoScale(pixel->transform(), S, kPixelPopSeconds).SetEase(Ease::Flash);
 
-        StartTool();
+        StartTool(p);
         if (GameObject* area = painting->myParentObj.get())
             if (auto* drawArea = area->GetComponent<DrawArea>())
                 if (drawArea->drawHereText) drawArea->drawHereText->SetActive(false);
@@ -186,7 +186,7 @@ void DrawLine::CreatePixel(const Vec3& targetPos) {
     }
 }
 
-void DrawLine::StartTool() {
+void DrawLine::StartTool(const Vec3& pixelPos) {
     if (sprayDraw) {
         if (!spray) return;
         spray->SetActive(true);
@@ -203,7 +203,11 @@ void DrawLine::StartTool() {
         rect->SetScreenPosition(Engine::Current()->input().pointerPosition());
     if (auto* b = brush->GetComponent<Brush>()) {
         b->PlayAudio(true);
-        if (b->brushParticle && !b->brushParticle->isPlaying()) b->brushParticle->Play();
+        if (b->brushParticle) {
+            // The sparkles sit at the brush's tip, the pixel just laid.
+            b->brushParticle->transform().SetPosition(pixelPos - Vec3{0, 0, 0.02f});
+            if (!b->brushParticle->isPlaying()) b->brushParticle->Play();
+        }
     }
 }
 

@@ -77,7 +77,7 @@ public:
     static ObjectPool& PixelPool();
 
 private:
-    void StartTool();
+    void StartTool(const Vec3& pixelPos);
     void StopTool(bool stopBrushParticle);
     StackBox* Painting() const;
 };

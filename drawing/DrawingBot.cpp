@@ -1,0 +1,272 @@
+#include "drawing/DrawingBot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "customers/CashierInteractionArea.h"
+#include "customers/CoinParent.h"
+#include "customers/CustomerAI.h"
+#include "customers/OfferCanvas.h"
+#include "drawing/DrawArea.h"
+#include "drawing/DrawColor.h"
+#include "drawing/DrawLine.h"
+#include "drawing/DrawOK.h"
+#include "platform/clients/LocalAdvertisingClient.h"
+#include "platform/clients/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UIRect.h"
+#include "player/Player.h"
+#include "player/PlayerMovement.h"
+#include "products/StackBox.h"
+
+namespace easel::game {
+
+static TypeRegistrar reg([] { TypeRegistry::Register<DrawingBot, Behaviour>("DrawingBot"); });
+
+namespace {
+
+Input& In() { return Engine::Current()->input(); }
+
+// The finger is fed between frames, as the window does: a press fed in the middle of a frame
+// would lose its edge before the interface looks at it.
+void PointerDown(Vec2 at) {
+    Engine::Current()->CallDeferred([at] { In().FeedPointerDown(at); });
+}
+void PointerMove(Vec2 at) {
+    Engine::Current()->CallDeferred([at] { In().FeedPointerMove(at); });
+}
+void PointerUp() {
+    Engine::Current()->CallDeferred([] { In().FeedPointerUp(In().pointerPosition()); });
+}
+
+Vec2 ScreenOf(const Vec3& world) {
+    Camera* cam = Camera::main();
+    if (!cam) return Vec2{0};
+    const Vec3 s = cam->WorldToScreenPoint(world);
+    return Vec2{s.x, s.y};
+}
+
+// Points of the picture, in the painting's plane around its centre (world units): a sun in
+// black, then a rainbow of waves under it.
+Vec3 SunPoint(const Vec3& c, float t) {
+    const float a = t * 2 * std::numbers::pi_v<float>;
+    return c + Vec3{-0.3f + 0.26f * std::cos(a), 0.2f + 0.26f * std::sin(a), 0};
+}
+Vec3 WavePoint(const Vec3& c, float t) {
+    return c + Vec3{-0.62f + 1.24f * t, -0.3f + 0.12f * std::sin(t * 4 * std::numbers::pi_v<float>), 0};
+}
+
+}  // namespace
+
+void DrawingBot::SetStep(Step next, const std::string& line) {
+    step_ = next;
+    stepTime_ = 0;
+    frame_ = 0;
+    phase_ = 0;
+    Log::Info("bot: " + line);
+    if (next == Step::Done && quitWhenDone) Engine::Current()->Quit();
+}
+
+void DrawingBot::Fail(const std::string& why) {
+    In().FeedJoystick(Vec2(0));
+    failed_ = true;
+    SetStep(Step::Done, "gave up: " + why);
+}
+
+bool DrawingBot::Steer(const Vec3& goal, float radius) {
+    const Player* player = Player::Instance.get();
+    const PlayerMovement* movement = player ? player->gameObject().GetComponent<PlayerMovement>() : nullptr;
+    if (!player) return false;
+    Vec3 d = goal - player->transform().position();
+    d.y = 0;
+    const float distance = glm::length(d);
+    if (distance < radius || !movement || !movement->cameraDir) {
+        In().FeedJoystick(Vec2(0));
+        return distance < radius;
+    }
+    const Vec3 dir = d / distance;
+    const float deflection = std::clamp(distance / 1.5f, 0.3f, 1.0f);
+    In().FeedJoystick(Vec2(glm::dot(dir, movement->cameraDir->right()), glm::dot(dir, movement->cameraDir->forward())) *
+                      deflection);
+    return false;
+}
+
+bool DrawingBot::Tap(const std::string& objectName) {
+    if (tapFrames_ >= 0) return false;
+    GameObject* target = nullptr;
+    for (UIRect* r : FindObjectsOfType<UIRect>())
+        if (r->gameObject().name == objectName && r->isActiveAndEnabled()) target = &r->gameObject();
+    if (!target) return false;
+    const Vec2 at = target->GetComponent<UIRect>()->screenRect().center();
+    PointerDown(at);
+    tapFrames_ = 2;
+    return true;
+}
+
+bool DrawingBot::TapDone() {
+    if (tapFrames_ < 0) return true;
+    if (--tapFrames_ == 0) PointerUp();
+    if (tapFrames_ < 0) return true;
+    return false;
+}
+
+void DrawingBot::Update() {
+    static constexpr std::array<Handler, 8> handlers{&DrawingBot::WalkToArea, &DrawingBot::WaitForCanvas,
+                                                     &DrawingBot::Paint,      &DrawingBot::WaitForVip,
+                                                     &DrawingBot::Haggle,     &DrawingBot::Serve,
+                                                     &DrawingBot::Collect,    &DrawingBot::DoneStep};
+    if (step_ == Step::Done) return;
+    stepTime_ += Time::deltaTime();
+    ++frame_;
+    if (stepTime_ > giveUpSeconds) {
+        Fail("step " + std::to_string(static_cast<int>(step_)) + " took too long");
+        return;
+    }
+    if (!TapDone()) return;
+    (this->*handlers[static_cast<std::size_t>(step_)])();
+}
+
+void DrawingBot::WalkToArea() {
+    if (!area_) {
+        for (DrawArea* a : FindObjectsOfType<DrawArea>())
+            if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled()) area_ = a;
+        if (!area_) return;
+        Log::Info("bot: walking to " + area_->transform().parent()->gameObject().name);
+    }
+    if (Steer(area_->transform().position(), 0.3f)) SetStep(Step::WaitForCanvas, "standing on the draw area");
+}
+
+void DrawingBot::WaitForCanvas() {
+    const DrawLine* painter = area_ ? area_->drawLine.get() : nullptr;
+    if (painter && painter->drawSystemActive) SetStep(Step::Paint, "painting");
+}
+
+void DrawingBot::Paint() {
+    DrawLine* painter = area_ ? area_->drawLine.get() : nullptr;
+    GameObject* painting = area_ ? area_->newDrawPlaneParent.get() : nullptr;
+    if (!painter || !painting) return Fail("no painting to draw on");
+    const Vec3 c = painting->transform().position();
+    constexpr int kStrokeFrames = 70;
+    switch (phase_) {
+        case 0:  // the sun, in black
+        case 3:  // the waves, in rainbow ink
+        {
+            const bool sun = phase_ == 0;
+            const float t = static_cast<float>(frame_ - 1) / kStrokeFrames;
+            const Vec2 at = ScreenOf(sun ? SunPoint(c, t) : WavePoint(c, t));
+            if (frame_ == 1) PointerDown(at);
+            else PointerMove(at);
+            if (frame_ > kStrokeFrames) {
+                PointerUp();
+                ++phase_;
+                frame_ = 0;
+            }
+            break;
+        }
+        case 1:  // the rainbow colour: an advert first
+            if (Tap("Rainbow")) {
+                ++phase_;
+                frame_ = 0;
+            }
+            break;
+        case 2: {
+            auto* local = dynamic_cast<LocalAdvertisingClient*>(&Services::advertising());
+            if (local && local->IsShowing() && frame_ > 30) {
+                local->Close();
+                Log::Info("bot: watched the advert");
+            }
+            if (painter->rainbowActive) {
+                Log::Info("bot: rainbow ink");
+                ++phase_;
+                frame_ = 0;
+            } else if (frame_ > 600) {
+                return Fail("no rainbow ink after the advert");
+            }
+            break;
+        }
+        case 4:
+            pixels_ = static_cast<int>(painter->drawnLines.size());
+            if (Tap("OK")) {
+                Log::Info("bot: painted " + std::to_string(pixels_) + " pixels, tapping OK");
+                ++phase_;
+            }
+            break;
+        default:
+            if (!painter->drawSystemActive) SetStep(Step::WaitForVip, "waiting for a VIP");
+            break;
+    }
+}
+
+void DrawingBot::WaitForVip() {
+    if (!vip_) {
+        for (CustomerAI* c : FindObjectsOfType<CustomerAI>())
+            if (c->VIP && c->playerOfferArea && c->playerOfferArea->activeSelf()) vip_ = c;
+        return;
+    }
+    if (Steer(vip_->playerOfferArea->transform().position(), 0.2f) || vip_->offerMoney > 0) {
+        In().FeedJoystick(Vec2(0));
+        SetStep(Step::Haggle, "in the offer zone, the VIP offers " + std::to_string(vip_->offerMoney));
+    }
+}
+
+void DrawingBot::Haggle() {
+    if (!vip_) return Fail("the VIP left");
+    switch (phase_) {
+        case 0:
+            if (frame_ > 30 && vip_->offerMoney > 0 && Tap("AskMore")) {
+                ++phase_;
+                frame_ = 0;
+            }
+            break;
+        case 1:
+            if (frame_ > 40) {
+                agreed_ = vip_->offerMoney;
+                walletBefore_ = Player::Instance ? Player::Instance->wallet() : 0;
+                if (Tap("Accept")) {
+                    Log::Info("bot: asked for more: " + std::to_string(agreed_) + "; accepting");
+                    ++phase_;
+                }
+            }
+            break;
+        default:
+            if (vip_->customerState == CustomerState::Pay) SetStep(Step::Serve, "serving the desk");
+            break;
+    }
+}
+
+void DrawingBot::Serve() {
+    const CashierInteractionArea* serve = FindObjectOfType<CashierInteractionArea>();
+    if (!serve) return Fail("no cash desk");
+    Steer(serve->transform().position(), 0.25f);
+    for (CoinParent* pile : FindObjectsOfType<CoinParent>())
+        if (pile->isGold && pile->isCollectible) {
+            SetStep(Step::Collect, "the VIP paid; collecting the gold pile");
+            return;
+        }
+}
+
+void DrawingBot::Collect() {
+    const int wallet = Player::Instance ? Player::Instance->wallet() : 0;
+    if (wallet >= walletBefore_ + agreed_) {
+        In().FeedJoystick(Vec2(0));
+        SetStep(Step::Done, "sold the painting for " + std::to_string(agreed_) + " coins, wallet " + std::to_string(wallet));
+        return;
+    }
+    for (CoinParent* pile : FindObjectsOfType<CoinParent>())
+        if (pile->isGold && pile->isCollectible) {
+            Vec3 goal = pile->transform().position();
+            if (pile->transform().childCount() > 0) goal = pile->transform().GetChild(0)->position();
+            Steer(goal, 0.06f);
+            return;
+        }
+    In().FeedJoystick(Vec2(0));
+}
+
+}  // namespace easel::game

@@ -1,0 +1,71 @@
+#pragma once
+// A scripted player for headless runs and play tests: it paints a picture in the open draw
+// area and sells it to a VIP, through the same inputs a player uses (the joystick, the finger
+// on the canvas, presses on the buttons, closing the test advert). In order:
+//   walk onto the open draw area and stand still until the drawing starts;
+//   paint strokes in black, then tap the rainbow colour, watch the advert to its end and
+//   paint in rainbow ink; tap OK;
+//   wait for the first VIP to open its offer zone and walk in; ask for more once, then
+//   accept; serve the cash desk until the VIP has paid; walk onto the gold pile.
+// One debug line per step ("bot: ..."); at the end "bot: sold the painting for P coins,
+// wallet W" (or "bot: gave up: <why>"), then it asks the application to quit when
+// quitWhenDone is set.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/MathTypes.h"
+
+namespace easel::game {
+
+class DrawArea;
+class CustomerAI;
+
+class DrawingBot : public Behaviour {
+public:
+    enum class Step : int { WalkToArea, WaitForCanvas, Paint, WaitForVip, Haggle, Serve, Collect, Done };
+
+    bool quitWhenDone = true;
+    float giveUpSeconds = 90.0f;  // one step taking longer than this fails the run
+
+    Step step() const { return step_; }
+    bool done() const { return step_ == Step::Done; }
+    bool failed() const { return failed_; }
+    int pixelsPainted() const { return pixels_; }
+    int agreedPrice() const { return agreed_; }
+    int walletBeforeSale() const { return walletBefore_; }
+
+    void Update() override;
+
+private:
+    using Handler = void (DrawingBot::*)();
+    void WalkToArea();
+    void WaitForCanvas();
+    void Paint();
+    void WaitForVip();
+    void Haggle();
+    void Serve();
+    void Collect();
+    void DoneStep() {}
+
+    void SetStep(Step next, const std::string& line);
+    void Fail(const std::string& why);
+    // Walks the player towards `goal` with the joystick; true once within `radius`.
+    bool Steer(const Vec3& goal, float radius);
+    // A press and release over an interface object's rectangle, spread over frames.
+    bool Tap(const std::string& objectName);
+    bool TapDone();
+
+    Step step_ = Step::WalkToArea;
+    bool failed_ = false;
+    float stepTime_ = 0;
+    Ref<DrawArea> area_;
+    Ref<CustomerAI> vip_;
+    int frame_ = 0;      // frames within the current phase of a step
+    int phase_ = 0;
+    int pixels_ = 0;
+    int agreed_ = 0;
+    int walletBefore_ = 0;
+    int tapFrames_ = -1;  // frames left of a running tap, -1 when none
+};
+
+}  // namespace easel::game

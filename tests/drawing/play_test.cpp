@@ -1,0 +1,106 @@
+// The game as the executable starts it, played by the scripted painter: level 1 from the boot
+// scene, a picture of two inks drawn by finger on the open draw area, three VIPs queueing,
+// the first haggling once and buying, and its gold pile paying the agreed price.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "customers/CustomerAI.h"
+#include "drawing/DrawArea.h"
+#include "drawing/DrawingBot.h"
+#include "drawing/LineRainbowMixer.h"
+#include "platform/clients/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/DataFolder.h"
+#include "platform/render/LineRenderer.h"
+#include "player/Player.h"
+#include "shell/GameRuntime.h"
+
+namespace easel::game::test {
+namespace {
+
+class PaintAndSell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        char tmpl[] = "/tmp/easel-paint-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        runtime_.reset();
+        Services::Reset();
+        DataFolder::SetOverride("");
+        std::filesystem::remove_all(folder_);
+    }
+    std::string folder_;
+    std::unique_ptr<GameRuntime> runtime_;
+};
+
+TEST_F(PaintAndSell, FingerPaintedPictureIsSoldToTheFirstVipForTheAgreedPrice) {
+    runtime_ = std::make_unique<GameRuntime>();
+    RuntimeOptions options;
+    options.dataDir = folder_;
+    options.seed = 11;
+    std::string error;
+    ASSERT_TRUE(runtime_->Open(options, error)) << error;
+    ASSERT_TRUE(runtime_->LoadScene(0, error)) << error;
+    Engine& e = runtime_->engine();
+    for (int i = 0; i < 600 && e.activeScene().buildIndex() != 1; ++i) e.Step(1.0f / 60);
+    ASSERT_EQ(e.activeScene().buildIndex(), 1);
+
+    auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
+    bot->quitWhenDone = false;
+
+    int firstOffer = 0, offers = 0, largestQueue = 0, vipsSeen = 0;
+    std::set<const CustomerAI*> vips;
+    bool linesChecked = false, blackLine = false, rainbowLine = false;
+    int linePoints = 0;
+    for (int frame = 0; frame < 60 * 150 && !bot->done(); ++frame) {
+        e.Step(1.0f / 60);
+        for (DrawArea* area : FindObjectsOfType<DrawArea>())
+            largestQueue = std::max(largestQueue, static_cast<int>(area->myVipList.size()));
+        for (CustomerAI* c : FindObjectsOfType<CustomerAI>()) {
+            if (!c->VIP) continue;
+            vips.insert(c);
+            if (c->offerMoney > 0 && firstOffer == 0) {
+                firstOffer = c->offerMoney;
+                ++offers;
+            }
+        }
+        // Once the turn is over the strokes are lines on the painting that waits for its buyer.
+        if (!linesChecked && bot->step() == DrawingBot::Step::WaitForVip) {
+            for (DrawArea* area : FindObjectsOfType<DrawArea>()) {
+                if (!area->newDrawPlaneParent) continue;
+                for (LineRenderer* line : area->newDrawPlaneParent->GetComponentsInChildren<LineRenderer>()) {
+                    linePoints += line->positionCount();
+                    if (line->gameObject().GetComponent<LineRainbowMixer>()) rainbowLine = true;
+                    else if (line->colorGradient.Evaluate(0).r < 0.2f) blackLine = true;
+                }
+                linesChecked = true;
+            }
+        }
+    }
+    vipsSeen = static_cast<int>(vips.size());
+    ASSERT_TRUE(bot->done());
+    EXPECT_FALSE(bot->failed());
+    EXPECT_GT(bot->pixelsPainted(), 100);
+    EXPECT_TRUE(linesChecked);
+    EXPECT_TRUE(blackLine) << "a stroke in black";
+    EXPECT_TRUE(rainbowLine) << "a stroke in rainbow ink";
+    EXPECT_GE(linePoints, bot->pixelsPainted());
+    EXPECT_EQ(largestQueue, 3) << "one VIP per queue position";
+    EXPECT_GE(vipsSeen, 4) << "three called, a fourth sent to the last place as the first walked up";
+    // One ask for more: the agreed price is the first offer raised by 20 %.
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(bot->agreedPrice(), CustomerAI::RaisedOffer(firstOffer));
+    ASSERT_TRUE(Player::Instance);
+    EXPECT_EQ(Player::Instance->wallet(), bot->walletBeforeSale() + bot->agreedPrice());
+}
+
+}  // namespace
+}  // namespace easel::game::test
