@@ -3,8 +3,13 @@
 // groups, the stack's layout and the carrying state.
 #include <gtest/gtest.h>
 
+#include "platform/render/SoundBank.h"
+#include "platform/render/SoundPlayer.h"
+#include "platform/ui/UIRect.h"
+#include "products/PlayerStackFeedback.h"
 #include "services/AdsManager.h"
 #include "tests/products/ProductsFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace easel::game::test {
 namespace {
@@ -154,6 +159,38 @@ TEST_F(CarriedStackTest, LockedGroupTakesNothingAndFullGroupKeepsThePaintings) {
     EXPECT_EQ(stack->carriedCount(), 2);
     EXPECT_GE(resets, 4) << "every attempt starts the drop interval again";
     EXPECT_EQ(player->playerInteractionState, PlayerInteractionState::Carrying);
+}
+
+// What the player sees and hears of the stack: the bar shows only while a take is charging,
+// the full sign only while a full stack stands on a pile with paintings, and every take and
+// drop has its sound.
+TEST_F(CarriedStackTest, FeedbackShowsChargingAndAFullStackAndSoundsEachMove) {
+    std::string error;
+    SoundBank::Global().Reset();
+    ASSERT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
+    StackArea* pile = PileUnderPlayer(4);
+    ShelfGroup shelf = MakeShelfGroup("Shelf", Vec3(10, 0, 0), 3, true);
+    GameObject* barFrame = scene().CreateObject("BarFrame");
+    auto* feedback = player->gameObject().AddComponent<PlayerStackFeedback>();
+    feedback->loadBar = barFrame->AddComponent<UIRect>();
+    feedback->fullSign = scene().CreateObject("FullSign", &player->transform());
+    Step(5);
+    EXPECT_TRUE(barFrame->activeSelf()) << "charging";
+    EXPECT_FALSE(feedback->fullSign->activeSelf());
+    StepUntil([&] { return stack->full(); }, 100);
+    Step();
+    EXPECT_TRUE(feedback->fullSign->activeSelf()) << "full on a pile that still has paintings";
+    EXPECT_FALSE(barFrame->activeSelf());
+    EXPECT_EQ(pile->count(), 1);
+    const SoundPlayer& sounds = SoundPlayer::Of(engine);
+    EXPECT_EQ(sounds.PlayedCount("takePainting"), 3);
+    Place(Vec3(10, 0, 0));
+    StepUntil([&] { return stack->carriedCount() == 0; }, 100);
+    Step();
+    EXPECT_FALSE(feedback->fullSign->activeSelf());
+    EXPECT_FALSE(barFrame->activeSelf());
+    EXPECT_EQ(sounds.PlayedCount("dropPainting"), 3);
+    SoundBank::Global().Reset();
 }
 
 }  // namespace
