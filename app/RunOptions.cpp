@@ -78,7 +78,11 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || value.empty()) return fail("--scene-file needs a scene file of the content folder");
             r.options.sceneFile = value;
         } else if (arg == "--sample") {
+            // The bare flag is the sample; --sample=NAME picks another scene made in code.
+            if (hasInline && value != "sample" && value != "full-shop" && value != "empty")
+                return fail("--sample knows sample, full-shop and empty");
             r.options.sampleScene = true;
+            r.options.sampleName = hasInline ? value : "sample";
         } else if (arg == "--seed") {
             std::uint64_t n = 0;
             if (!need() || !ParseNumber(value, n)) return fail("--seed needs a whole number");
@@ -111,6 +115,8 @@ std::string RunOptionsHelp() {
            "  --scene INDEX       start in the scene with this build index instead of the boot scene\n"
            "  --scene-file FILE   play this scene file of the content folder (e.g. scenes/sample.json)\n"
            "  --sample            show the front end's sample scene (lit shapes, texts, a button)\n"
+           "  --sample=full-shop  the render benchmark's full shop (12,040 pixels, 40 characters, a full\n"
+           "                      interface); --sample=empty: its camera and light alone\n"
            "  --seed N            seed the game's randomness\n"
            "  --content DIR       the content folder (scenes, templates, data assets)\n"
            "  --data-dir DIR      the folder for saves, preferences, logs and analytics\n"

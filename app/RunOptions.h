@@ -14,7 +14,8 @@ struct RunOptions {
     std::optional<double> seconds;       // stop after this much game time
     std::optional<int> scene;            // build index to start in (skips the boot choice)
     std::string sceneFile;               // a scene file of the content folder to play instead
-    bool sampleScene = false;            // the front end's sample scene, made in code
+    bool sampleScene = false;            // a scene made in code by the front end instead:
+    std::string sampleName;              //   "sample", "full-shop" or "empty"
     std::optional<std::uint64_t> seed;
     std::string contentDir;              // empty: the content folder found next to the program
     std::string dataDir;                 // empty: the default per-user data folder

@@ -5,6 +5,7 @@
 #include "app/HeadlessRunner.h"
 #include "platform/core/Log.h"
 #include "app/RunOptions.h"
+#include "frontend/FullShopScene.h"
 #include "frontend/RenderQuality.h"
 #include "frontend/SampleScene.h"
 #include "platform/clients/Services.h"
@@ -39,8 +40,10 @@ int main(int argc, char** argv) {
     bool started = runtime.Open(ro, error);
     if (started) {
         if (opt.sampleScene)
-            started = runtime.engine().ReplaceScene(-1, [](Scene& s, std::string&) {
-                BuildSampleScene(s);
+            started = runtime.engine().ReplaceScene(-1, [&opt](Scene& s, std::string&) {
+                if (opt.sampleName == "full-shop") BuildFullShopScene(s);
+                else if (opt.sampleName == "empty") BuildEmptyShopScene(s);
+                else BuildSampleScene(s);
                 return true;
             }, &error);
         else if (!opt.sceneFile.empty())

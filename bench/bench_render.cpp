@@ -6,9 +6,13 @@
 //
 // The timed loop is whole frames (no stalls between passes). Afterwards a few frames are
 // drawn with the passes profiled (the GL work finished after each), and each pass's time and
-// draw calls are printed as counters: pass_<name>_ms, pass_<name>_calls. The draw-call count
-// must stay at or under 150.
+// draw calls are printed as counters: pass_<name>_ms, pass_<name>_calls (and pass_<name>_tris,
+// mesh triangles). cpu_ms_all_threads is the CPU time of all threads per frame, the driver's
+// rasterising threads included: the work a frame takes, steadier than its wall time when
+// other programs load the machine. The draw-call count must stay at or under 150.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -28,6 +32,15 @@ namespace {
 
 using namespace easel;
 constexpr int kW = 540, kH = 1170;
+
+// CPU seconds of every thread of the process (the driver's rasterising threads included):
+// on a loaded machine a frame's wall time swings, the work it takes much less.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 struct Gpu {
     VirtualDisplay display;
@@ -94,10 +107,12 @@ void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality) 
     gpu.target.Bind();
     for (int i = 0; i < 3; ++i) r.Render(*engine, kW, kH);  // warm up: targets, buffers, shader variants
     glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         r.Render(*engine, kW, kH);
         glFinish();
     }
+    const double cpuMs = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
     // The passes, profiled over a few more frames.
     r.profilePasses = true;
     RenderStats sum;
@@ -109,6 +124,7 @@ void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality) 
     r.profilePasses = false;
     const RenderStats& st = r.stats();
     state.counters["draw_calls"] = st.drawCalls;
+    state.counters["cpu_ms_all_threads"] = cpuMs;
     state.counters["mesh_instances"] = st.meshInstances;
     state.counters["overlay_quads"] = st.overlayQuads;
     state.counters["interface_quads"] = st.interfaceQuads;

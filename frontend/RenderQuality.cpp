@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kSettleFrames = 10;
 constexpr std::size_t kDownWindow = 20;
+// Slow frames are judged sooner: after this much time, whatever the count (at least three
+// settled frames; one after a change).
+constexpr double kSettleSeconds = 0.3;
+constexpr double kDownSeconds = 0.5;
+constexpr std::size_t kFewestFrames = 3;
 constexpr double kUpWindowSeconds = 2.0;
 constexpr double kTrialSeconds = 3.0;
 constexpr double kFirstBackoffSeconds = 10.0;
@@ -126,13 +131,19 @@ bool AutoQuality::Observe(double workMs, double intervalMs) {
     if (fixed()) return false;
     if (settle_ > 0) {
         --settle_;
-        return false;
+        if (clock_ - changedAt_ < kSettleSeconds || settle_ >= kSettleFrames - 1) {
+            sampleStart_ = clock_;
+            return false;
+        }
+        settle_ = 0;
     }
+    if (samples_.empty()) sampleStart_ = clock_ - std::max(intervalMs, 0.0) / 1000.0;
     samples_.push_back(static_cast<float>(std::max(workMs, 0.0)));
     if (samples_.size() > 2400) samples_.erase(samples_.begin(), samples_.begin() + 1200);  // a long stay at one rung
     const int last = static_cast<int>(ladder_.size()) - 1;
 
-    if (samples_.size() >= kDownWindow) {
+    const double sampledSeconds = clock_ - sampleStart_;  // wall time of the settled frames
+    if (samples_.size() >= kDownWindow || (samples_.size() >= kFewestFrames && sampledSeconds >= kDownSeconds)) {
         const double m = Median(kDownWindow);
         if (m > budgetMs_ && rung_ < last) {
             if (triedUpFrom_ >= 0 && clock_ - changedAt_ <= kTrialSeconds && triedUpFrom_ == rung_ + 1) {
@@ -156,7 +167,7 @@ bool AutoQuality::Observe(double workMs, double intervalMs) {
         // The median over about the last 2 s: frames are close to evenly spaced, so count back
         // by the mean interval since the change.
         std::size_t n = kDownWindow;
-        const double meanInterval = (clock_ - changedAt_) / static_cast<double>(samples_.size() + kSettleFrames);
+        const double meanInterval = sampledSeconds / static_cast<double>(samples_.size());
         if (meanInterval > 0) n = std::max(n, static_cast<std::size_t>(kUpWindowSeconds / meanInterval));
         if (Median(n) < budgetMs_ * 0.65) {
             triedUpFrom_ = rung_;

@@ -60,11 +60,12 @@ QualitySetting ResolveQualitySetting(const Preferences& prefs, std::string_view 
 
 // Picks the quality from each frame's work time so that frames fit the budget (90 % of the
 // frame period): steps down a rung of a ladder of qualities when the median of the last
-// 20 frames is over the budget (two rungs when it is over 1.6 times), steps up when the
-// median of the last 2 s is under 65 % of it. A step up that has to be taken back within
+// 20 frames (or of at least 3 frames over 0.5 s, when frames are slow) is over the budget
+// (two rungs when it is over 1.6 times), steps up when the median of the last 2 s is under
+// 65 % of it. A step up that has to be taken back within
 // 3 s is not tried again for 10 s, then 20, 40, up to 80 s: a scene that stays heavy does not
-// make the picture flicker between two rungs. The frames just after a change (10) are left
-// out: they pay for the new targets and shader variants.
+// make the picture flicker between two rungs. The frames just after a change (10, or those
+// of 0.3 s, at least two) are left out: they pay for the new targets and shader variants.
 class AutoQuality {
 public:
     explicit AutoQuality(QualitySetting fixed = {}, double framePeriodMs = 1000.0 / 60);
@@ -91,6 +92,7 @@ private:
     int settle_ = 0;
     double clock_ = 0;            // seconds since start
     double changedAt_ = 0;
+    double sampleStart_ = 0;      // when the settled frames since the change began
     int triedUpFrom_ = -1;        // rung we stepped up from, while the step is on trial
     std::vector<double> blockedUntil_;  // per rung: no step up into it before this time
     std::vector<double> backoff_;

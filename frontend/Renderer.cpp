@@ -152,6 +152,17 @@ struct FrameView {
     Color clear{0.74f, 0.86f, 0.95f, 1};
     float fov = 60, aspect = 1;
     float focalPixels = 1;  // pixels per unit of size at one unit of depth
+    std::array<Vec4, 6> frustum{};  // planes of the view, normals pointing in
+
+    // False when a box (centre, half size) lies wholly outside the view.
+    bool Sees(Vec3 c, Vec3 half) const {
+        for (const Vec4& p : frustum)
+            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w + std::abs(p.x) * half.x + std::abs(p.y) * half.y +
+                    std::abs(p.z) * half.z <
+                0)
+                return false;
+        return true;
+    }
     Vec3 lightDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
     Vec3 lightColor{0.72f, 0.70f, 0.66f}, sky{0.58f, 0.60f, 0.66f}, ground{0.40f, 0.38f, 0.36f};
     float shadowStrength = 0.55f;
@@ -167,13 +178,16 @@ struct Renderer::Impl {
     enum LitVariant { kNoShadow = 0, kOneTap = 1, kFourTaps = 2, kLitVariants = 3 };
     GLuint litPrograms[kLitVariants] = {};
     GLuint shadowProgram = 0, overlayProgram = 0, presentProgram = 0, presentVao = 0;
-    static constexpr int kDetails = 3;  // MeshDetail
+    static constexpr int kDetails = 4;  // MeshDetail
     std::array<std::array<GpuMesh, kDetails>, static_cast<int>(PrimitiveMesh::Count)> meshes;
     std::array<Vec3, static_cast<int>(PrimitiveMesh::Count)> meshCentre{}, meshHalf{};
     GLuint instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
-    GLuint overlayVao = 0, overlayVbo = 0;
-    GLsizeiptr overlayCapacity = 0;
+    // Two overlay buffers, for the world's quads and the interface's: each is written once a
+    // frame, before any draw of the frame reads it.
+    enum OverlaySlot { kWorldSlot = 0, kInterfaceSlot = 1 };
+    GLuint overlayVao[2] = {}, overlayVbo[2] = {};
+    GLsizeiptr overlayCapacity[2] = {};
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     GLuint iconTex = 0, fontTex = 0;
@@ -213,7 +227,7 @@ struct Renderer::Impl {
         const BatchKey* key;
         GLintptr offset;
         GLsizei count;
-        bool expanded = false;
+        GLuint expandedVbo = 0;  // non-zero: an expanded draw from this buffer
     };
     std::vector<Instance> uploaded;
     // Crowds of small meshes (drawing pixels, floor tiles) are written out in world space and
@@ -225,17 +239,24 @@ struct Renderer::Impl {
         float color[4];
         float params[4];
     };
-    std::vector<FlatVertex> flat;
-    GLuint flatVao = 0, flatVbo = 0;
-    GLsizeiptr flatCapacity = 0;
+    // One batch's expanded vertices, kept while its instances stay the same: a crowd that does
+    // not move costs a comparison per frame, not a rewrite and an upload.
+    struct FlatCache {
+        GLuint vbo = 0;
+        GLsizeiptr capacity = 0;
+        std::vector<Instance> source;
+        bool used = false;  // this frame
+    };
+    std::map<std::pair<BatchKey, bool>, FlatCache> flatCaches;  // (batch, shadow casters)
+    std::vector<FlatVertex> flat;  // scratch
+    GLuint flatVao = 0;
     struct PatternIndices {
         GLuint ibo = 0;
         int copies = 0;
     };
     std::map<std::tuple<int, int>, PatternIndices> patterns;  // (mesh, submesh) -> repeated indices
-    void ExpandInto(const BatchKey& key, const std::vector<Instance>& list, std::vector<Range>& out);
+    void ExpandInto(const BatchKey& key, bool shadow, const std::vector<Instance>& list, std::vector<Range>& out);
     GLuint PatternFor(int mesh, int submesh, int copies);
-    void UploadFlat();
     std::vector<Range> shadowRanges, opaqueRanges, transparentRanges;
     struct OverlayItem {
         float depth;
@@ -295,16 +316,16 @@ struct Renderer::Impl {
     void UploadInstances(const std::vector<Instance>& all) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(all.size() * sizeof(Instance));
+        // Storage is only made when it grows: new storage every frame costs the software
+        // driver fresh pages to fault in.
         if (bytes > instanceCapacity) {
             instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan
+            glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_DYNAMIC_DRAW);
         }
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, all.data());
     }
 
-    void DrawOverlay(const std::vector<OverlayVertex>& verts, const Mat4& mvp) {
+    void DrawOverlay(const std::vector<OverlayVertex>& verts, const Mat4& mvp, OverlaySlot slot) {
         if (verts.empty()) return;
         glUseProgram(overlayProgram);
         glUniformMatrix4fv(glGetUniformLocation(overlayProgram, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
@@ -315,11 +336,13 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, iconTex);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, fontTex);
-        glBindVertexArray(overlayVao);
-        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+        glBindVertexArray(overlayVao[slot]);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo[slot]);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(OverlayVertex));
-        if (bytes > overlayCapacity) overlayCapacity = std::max<GLsizeiptr>(bytes, overlayCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, overlayCapacity, nullptr, GL_STREAM_DRAW);
+        if (bytes > overlayCapacity[slot]) {
+            overlayCapacity[slot] = std::max<GLsizeiptr>(bytes, overlayCapacity[slot] * 2);
+            glBufferData(GL_ARRAY_BUFFER, overlayCapacity[slot], nullptr, GL_DYNAMIC_DRAW);
+        }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
         ++drawCalls;
@@ -460,11 +483,11 @@ Renderer::~Renderer() {
             glDeleteBuffers(1, &g.ibo);
         }
     glDeleteBuffers(1, &m.instanceVbo);
-    glDeleteVertexArrays(1, &m.overlayVao);
-    glDeleteBuffers(1, &m.overlayVbo);
+    glDeleteVertexArrays(2, m.overlayVao);
+    glDeleteBuffers(2, m.overlayVbo);
     glDeleteVertexArrays(1, &m.presentVao);
     glDeleteVertexArrays(1, &m.flatVao);
-    glDeleteBuffers(1, &m.flatVbo);
+    for (auto& [_, cache] : m.flatCaches) glDeleteBuffers(1, &cache.vbo);
     for (auto& [_, pattern] : m.patterns) glDeleteBuffers(1, &pattern.ibo);
     glDeleteFramebuffers(1, &m.shadowFbo);
     glDeleteTextures(1, &m.shadowTex);
@@ -529,30 +552,24 @@ bool Renderer::Init(std::string* error) {
             glBindVertexArray(0);
         }
 
-    glGenVertexArrays(1, &m.overlayVao);
-    glBindVertexArray(m.overlayVao);
-    glGenBuffers(1, &m.overlayVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo);
-    const int sizes[6] = {3, 2, 4, 4, 2, 2};
-    std::size_t offset = 0;
-    for (int i = 0; i < 6; ++i) {
-        glEnableVertexAttribArray(static_cast<GLuint>(i));
-        glVertexAttribPointer(static_cast<GLuint>(i), sizes[i], GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
-                              reinterpret_cast<const void*>(offset));
-        offset += static_cast<std::size_t>(sizes[i]) * sizeof(float);
+    glGenVertexArrays(2, m.overlayVao);
+    glGenBuffers(2, m.overlayVbo);
+    for (int slot = 0; slot < 2; ++slot) {
+        glBindVertexArray(m.overlayVao[slot]);
+        glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo[slot]);
+        const int sizes[6] = {3, 2, 4, 4, 2, 2};
+        std::size_t offset = 0;
+        for (int i = 0; i < 6; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(i));
+            glVertexAttribPointer(static_cast<GLuint>(i), sizes[i], GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                                  reinterpret_cast<const void*>(offset));
+            offset += static_cast<std::size_t>(sizes[i]) * sizeof(float);
+        }
     }
     glGenVertexArrays(1, &m.presentVao);
     glGenVertexArrays(1, &m.flatVao);
     glBindVertexArray(m.flatVao);
-    glGenBuffers(1, &m.flatVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.flatVbo);
-    const std::pair<GLuint, int> flatAttribs[4] = {{0, 3}, {1, 3}, {6, 4}, {7, 4}};
-    std::size_t flatOffset = 0;
-    for (auto [loc, n] : flatAttribs) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Impl::FlatVertex), reinterpret_cast<const void*>(flatOffset));
-        flatOffset += static_cast<std::size_t>(n) * sizeof(float);
-    }
+    for (GLuint loc : {0u, 1u, 6u, 7u}) glEnableVertexAttribArray(loc);  // pointers set at each draw
     glBindVertexArray(0);
 
     glGenTextures(1, &m.iconTex);
@@ -681,6 +698,10 @@ FrameView Renderer::Impl::PrepareView(int width, int height, const RenderQuality
     }
     f.viewProj = f.proj * f.view;
     f.focalPixels = f.screen.y * 0.5f * f.proj[1][1];
+    {
+        const glm::mat4 t = glm::transpose(f.viewProj);  // rows of the matrix
+        f.frustum = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    }
     if (Light* light = Light::main()) {
         f.lightDir = light->direction();
         const float k = std::clamp(light->intensity, 0.0f, 8.0f);
@@ -735,15 +756,20 @@ void Renderer::Impl::GatherMesh(MeshRenderer& r, const FrameView& f) {
     // Floors and walls hide little and are hidden by much: drawn after the other opaque
     // objects, so that the depth test skips their covered pixels.
     const bool backdrop = glm::length(half) > 4.0f;
-    // Rounded shapes seen small are drawn with fewer vertices (the size is the largest half
-    // extent in pixels); their shadows always are, the map's texels being coarser than that.
+    // Rounded shapes seen small are drawn with fewer vertices (by the largest half extent in
+    // pixels: an edge then strays less than half a pixel from the full shape's); their shadows
+    // with the fewest, the map's texels being coarser than the screen's pixels.
     int detail = 0, shadowDetail = 0;
     if (r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule || r.mesh == PrimitiveMesh::RoundedBox ||
         r.mesh == PrimitiveMesh::Cylinder || r.mesh == PrimitiveMesh::Cone) {
         const float px = std::max(half.x, std::max(half.y, half.z)) * f.focalPixels / std::max(depth, 0.3f);
-        detail = px >= 40 ? 0 : (px >= 16 ? 1 : 2);
-        shadowDetail = 2;
+        detail = px >= 48 ? 0 : (px >= 24 ? 1 : (px >= 8 ? 2 : 3));
+        shadowDetail = 3;
     }
+    const bool seen = f.Sees(centre, half);
+    // Eyes and buttons cast no shadow worth a map texel.
+    const bool casts = r.castShadows && f.shadows && std::max(half.x, std::max(half.y, half.z)) >= 0.04f;
+    if (!seen && !casts) return;
     const int subs = SubmeshCount(r.mesh);
     for (int s = 0; s < subs; ++s) {
         const Material& mat = r.MaterialFor(s);
@@ -760,11 +786,13 @@ void Renderer::Impl::GatherMesh(MeshRenderer& r, const FrameView& f) {
         inst.params[3] = 0;
         const bool transparent = mat.color.a < 0.999f;
         const int bucket = transparent ? kTransparent : (backdrop ? kBackdrop : kOpaque);
-        Batch& b = batches[{bucket, static_cast<int>(r.mesh), detail, s}];
-        b.instances.push_back(inst);
-        b.depth.push_back(depth);
-        b.nearest = std::min(b.nearest, depth);
-        if (r.castShadows && f.shadows && !transparent) {
+        if (seen) {
+            Batch& b = batches[{bucket, static_cast<int>(r.mesh), detail, s}];
+            b.instances.push_back(inst);
+            b.depth.push_back(depth);
+            b.nearest = std::min(b.nearest, depth);
+        }
+        if (casts && !transparent) {
             batches[{kOpaque, static_cast<int>(r.mesh), shadowDetail, s}].shadowCasters.push_back(inst);
             casterBounds.Add(centre, half);
         }
@@ -966,14 +994,14 @@ void Renderer::Impl::FitShadowVolume(FrameView& f, const RenderQuality& q) {
 
 void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
     uploaded.clear();
-    flat.clear();
+    for (auto& [_, cache] : flatCaches) cache.used = false;
     shadowRanges.clear();
     opaqueRanges.clear();
     transparentRanges.clear();
     auto push = [&](std::vector<Range>& out, const BatchKey& key, const std::vector<Instance>& list) {
         const std::size_t vertices = meshes[static_cast<std::size_t>(key.mesh)][0].vertexCount;
         if (list.size() >= 16 && vertices <= 24) {
-            ExpandInto(key, list, out);
+            ExpandInto(key, &out == &shadowRanges, list, out);
             return;
         }
         out.push_back({&key, static_cast<GLintptr>(uploaded.size() * sizeof(Instance)), static_cast<GLsizei>(list.size())});
@@ -1015,14 +1043,31 @@ void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
     });
     stats.meshBatches = static_cast<int>(opaqueRanges.size() + transparentRanges.size());
     UploadInstances(uploaded);
-    UploadFlat();
+    // Buffers of crowds that are gone this frame are given back.
+    for (auto it = flatCaches.begin(); it != flatCaches.end();) {
+        if (it->second.used) {
+            ++it;
+        } else {
+            glDeleteBuffers(1, &it->second.vbo);
+            it = flatCaches.erase(it);
+        }
+    }
 }
 
-void Renderer::Impl::ExpandInto(const BatchKey& key, const std::vector<Instance>& list, std::vector<Range>& out) {
+void Renderer::Impl::ExpandInto(const BatchKey& key, bool shadow, const std::vector<Instance>& list,
+                                std::vector<Range>& out) {
+    FlatCache& cache = flatCaches[{key, shadow}];
+    cache.used = true;
+    out.push_back({&key, 0, static_cast<GLsizei>(list.size()), 0});
+    if (!cache.vbo) glGenBuffers(1, &cache.vbo);
+    out.back().expandedVbo = cache.vbo;
+    if (cache.source.size() == list.size() &&
+        std::memcmp(cache.source.data(), list.data(), list.size() * sizeof(Instance)) == 0)
+        return;  // nothing moved: last frame's vertices stand
+    cache.source = list;
     const MeshData& data = GetPrimitiveMesh(static_cast<PrimitiveMesh>(key.mesh));  // small meshes have one detail
-    const std::size_t first = flat.size();
-    flat.resize(first + list.size() * data.vertices.size());
-    FlatVertex* v = flat.data() + first;
+    flat.clear();
+    flat.reserve(list.size() * data.vertices.size());
     for (const Instance& inst : list) {
         const Mat4 model = glm::make_mat4(inst.model);
         const glm::mat3 r(model);
@@ -1032,13 +1077,19 @@ void Renderer::Impl::ExpandInto(const BatchKey& key, const std::vector<Instance>
         for (const MeshVertex& mv : data.vertices) {
             const Vec3 p = Vec3(model * Vec4(mv.position, 1));
             const Vec3 n = r * (mv.normal * inv);
-            *v++ = {{p.x, p.y, p.z},
-                    {n.x, n.y, n.z},
-                    {inst.color[0], inst.color[1], inst.color[2], inst.color[3]},
-                    {inst.params[0], inst.params[1], inst.params[2], inst.params[3]}};
+            flat.push_back({{p.x, p.y, p.z},
+                            {n.x, n.y, n.z},
+                            {inst.color[0], inst.color[1], inst.color[2], inst.color[3]},
+                            {inst.params[0], inst.params[1], inst.params[2], inst.params[3]}});
         }
     }
-    out.push_back({&key, static_cast<GLintptr>(first), static_cast<GLsizei>(list.size()), true});
+    glBindBuffer(GL_ARRAY_BUFFER, cache.vbo);
+    const auto bytes = static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex));
+    if (bytes > cache.capacity) {
+        cache.capacity = std::max<GLsizeiptr>(bytes, cache.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, cache.capacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, flat.data());
 }
 
 GLuint Renderer::Impl::PatternFor(int mesh, int submesh, int copies) {
@@ -1059,14 +1110,6 @@ GLuint Renderer::Impl::PatternFor(int mesh, int submesh, int copies) {
     return p.ibo;
 }
 
-void Renderer::Impl::UploadFlat() {
-    if (flat.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-    const auto bytes = static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex));
-    if (bytes > flatCapacity) flatCapacity = std::max<GLsizeiptr>(bytes, flatCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, flatCapacity, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, flat.data());
-}
 
 void Renderer::Impl::DrawRanges(const std::vector<Range>& ranges, bool cullFlat) {
     for (const Range& r : ranges) {
@@ -1076,9 +1119,9 @@ void Renderer::Impl::DrawRanges(const std::vector<Range>& ranges, bool cullFlat)
         if (flat && cullFlat) glDisable(GL_CULL_FACE);
         GpuMesh& g = meshes[static_cast<std::size_t>(r.key->mesh)][static_cast<std::size_t>(r.key->detail)];
         const auto& sub = g.submeshes[static_cast<std::size_t>(r.key->submesh)];
-        if (r.expanded) {
+        if (r.expandedVbo) {
             glBindVertexArray(flatVao);
-            glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, r.expandedVbo);
             // World-space vertices: the per-instance matrix is the identity, as constant attributes.
             for (GLuint i = 0; i < 4; ++i)
                 glVertexAttrib4f(2 + i, i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f,
@@ -1294,7 +1337,7 @@ void Renderer::Impl::WorldOverlayPass(const FrameView& f) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawOverlay(sortedWorld.v, f.viewProj);
+    DrawOverlay(sortedWorld.v, f.viewProj, kWorldSlot);
     glDepthMask(GL_TRUE);
 }
 
@@ -1348,7 +1391,7 @@ void Renderer::Impl::InterfacePass(Engine& engine, const FrameView& f,
     stats.interfaceQuads = static_cast<int>(ui.v.size() / 6);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawOverlay(ui.v, glm::ortho(0.0f, f.screen.x, 0.0f, f.screen.y, -1.0f, 1.0f));
+    DrawOverlay(ui.v, glm::ortho(0.0f, f.screen.x, 0.0f, f.screen.y, -1.0f, 1.0f), kInterfaceSlot);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

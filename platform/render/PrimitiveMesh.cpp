@@ -180,15 +180,18 @@ MeshData MakeQuad() {
 }
 
 MeshData Build(PrimitiveMesh kind, MeshDetail detail) {
-    // Fewer rings and segments for shapes seen small: about 60 % and 35 % of the vertices.
+    // Fewer rings and segments for shapes seen small: about a half, a quarter and a seventh
+    // of the vertices.
     if (detail != MeshDetail::Full) {
-        const bool low = detail == MeshDetail::Low;
+        const int d = static_cast<int>(detail);  // 1 medium, 2 low, 3 minimal
+        constexpr int segments[] = {0, 16, 12, 8};
+        const int n = segments[d];
         switch (kind) {
-            case PrimitiveMesh::RoundedBox: return MakeBox(0.12f, low ? 1 : 2);
-            case PrimitiveMesh::Cylinder: return MakeCylinder(low ? 12 : 16);
-            case PrimitiveMesh::Sphere: return low ? MakeSphere(6, 12) : MakeSphere(8, 16);
-            case PrimitiveMesh::Capsule: return low ? MakeCapsule(2, 12) : MakeCapsule(4, 16);
-            case PrimitiveMesh::Cone: return MakeCone(low ? 12 : 16);
+            case PrimitiveMesh::RoundedBox: return MakeBox(0.12f, d == 1 ? 2 : 1);
+            case PrimitiveMesh::Cylinder: return MakeCylinder(n);
+            case PrimitiveMesh::Sphere: return MakeSphere(n / 2, n);
+            case PrimitiveMesh::Capsule: return MakeCapsule(d == 1 ? 4 : (d == 2 ? 2 : 1), n);
+            case PrimitiveMesh::Cone: return MakeCone(n);
             default: break;
         }
     }
@@ -223,10 +226,10 @@ bool ParsePrimitiveMesh(std::string_view name, PrimitiveMesh& kind) {
 }
 
 const MeshData& GetPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
-    static std::array<std::array<std::unique_ptr<MeshData>, 3>, static_cast<int>(PrimitiveMesh::Count)> cache;
+    static std::array<std::array<std::unique_ptr<MeshData>, 4>, static_cast<int>(PrimitiveMesh::Count)> cache;
     int i = static_cast<int>(kind);
     if (i < 0 || i >= static_cast<int>(PrimitiveMesh::Count)) i = 0;
-    const int d = std::clamp(static_cast<int>(detail), 0, 2);
+    const int d = std::clamp(static_cast<int>(detail), 0, 3);
     auto& slot = cache[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)];
     if (!slot) slot = std::make_unique<MeshData>(Build(static_cast<PrimitiveMesh>(i), static_cast<MeshDetail>(d)));
     return *slot;

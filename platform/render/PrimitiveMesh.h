@@ -39,8 +39,8 @@ struct MeshData {
 
 // How finely a rounded primitive is cut: the renderer draws shapes seen small with fewer
 // vertices. The same submeshes and bounds at every detail; boxes, planes and quads are
-// the same at all three.
-enum class MeshDetail : int { Full = 0, Medium, Low };
+// the same at all of them.
+enum class MeshDetail : int { Full = 0, Medium, Low, Minimal };
 
 // Built once per kind and detail and cached; the reference stays valid for the whole run.
 const MeshData& GetPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Full);

@@ -29,6 +29,11 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_TRUE(r.options.debugLines);
     EXPECT_EQ(r.options.sceneFile, "scenes/sample.json");
     EXPECT_FALSE(r.options.stats);
+    EXPECT_EQ(r.options.sampleName, "sample");
+    const auto shop = Parse({"--sample=full-shop"});
+    ASSERT_TRUE(shop.ok) << shop.error;
+    EXPECT_TRUE(shop.options.sampleScene);
+    EXPECT_EQ(shop.options.sampleName, "full-shop");
 
     const auto q = Parse({"--stats", "--render-scale", "0.75", "--shadows=low"});
     ASSERT_TRUE(q.ok) << q.error;
@@ -59,7 +64,7 @@ TEST(RunOptionsTest, RefusesBadValuesWithAMessageNamingTheFlag) {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--seconds", "nan"}, {"--scene", "-2"},
         {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bot", "dance"}, {"--scene-file"}, {"--bogus"},
         {"--render-scale", "0.4"}, {"--render-scale=1.5"}, {"--render-scale", "big"}, {"--shadows", "ultra"},
-        {"--shadows"},
+        {"--shadows"}, {"--sample=huge"},
     };
     for (const auto& args : bad) {
         const auto r = Parse(args);

@@ -94,6 +94,18 @@ TEST(AutoQualityTest, FarOverBudgetStepsTwoRungsAtOnce) {
     EXPECT_LE(frames, 31) << "ten frames to settle, twenty to judge";
 }
 
+TEST(AutoQualityTest, SlowFramesAreJudgedByTimeNotByCount) {
+    // A frame of 250 ms: waiting for 30 of them would leave the player at 4 fps for 7 s a rung.
+    AutoQuality q;
+    double seconds = 0;
+    while (q.rung() < static_cast<int>(q.ladder().size()) - 1 && seconds < 30) {
+        q.Observe(250, 250);
+        seconds += 0.25;
+    }
+    EXPECT_EQ(q.rung(), static_cast<int>(q.ladder().size()) - 1);
+    EXPECT_LE(seconds, 4.0) << "the lowest rung within a few seconds";
+}
+
 TEST(AutoQualityTest, AStepUpThatFailsIsRetriedLessAndLessOften) {
     AutoQuality q;
     // The best rung costs 20 ms (over the 15 ms budget), every other one 8 ms (under 65 %):

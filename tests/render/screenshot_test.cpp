@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/UIRect.h"
 #include "tests/support/TestPaths.h"
@@ -125,7 +126,55 @@ TEST_F(PictureTest, SampleSceneIsDrawnWithObjectsWhereTheCameraPutsThem) {
 
     // Every part drawn in a few calls: shadows, meshes, one overlay batch, one interface batch.
     EXPECT_LE(renderer->stats().drawCalls, 40);
-    EXPECT_GT(renderer->stats().meshInstances, 100);
+    EXPECT_GT(renderer->stats().meshInstances, 80) << "the instances in view (the rest is culled)";
+}
+
+TEST_F(PictureTest, EveryQualityDrawsTheSameSceneInPlaceAndTheInterfaceSharp) {
+    const RenderQuality rungs[] = {{1.0f, ShadowQuality::High}, {1.0f, ShadowQuality::Medium},
+                                   {0.75f, ShadowQuality::Low}, {0.5f, ShadowQuality::Off}};
+    for (const RenderQuality& q : rungs) {
+        SCOPED_TRACE(Describe(q));
+        renderer->quality = q;
+        Shoot(1);
+        const Rgb crate = AtWorld("Crate", {0, 0.3f, -0.5f});
+        EXPECT_GT(crate.r, crate.g + 60) << "red crate";
+        const Rgb floor = AtWorld("Floor", {-5, 0.1f, -3});
+        EXPECT_GT(floor.r, 180) << "cream floor";
+        // The interface is drawn at the window's resolution whatever the scene's: the coin
+        // count's white strokes stay as many.
+        const ScreenRect coin = engine.activeScene().Find("CoinText")->GetComponent<UIRect>()->screenRect();
+        int white = 0;
+        for (float x = coin.min.x; x < coin.max.x; x += 1)
+            for (float y = coin.min.y; y < coin.max.y; y += 1) {
+                const Rgb p = At(x, y);
+                if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
+            }
+        EXPECT_GT(white, 150);
+        const bool scaled = q.scale < 1;
+        EXPECT_EQ(renderer->stats().passes[static_cast<int>(RenderPass::Present)].drawCalls, scaled ? 1 : 0)
+            << "a stretch only below full scale";
+        EXPECT_EQ(renderer->stats().passes[static_cast<int>(RenderPass::Shadow)].drawCalls > 0,
+                  q.shadows != ShadowQuality::Off);
+    }
+}
+
+TEST_F(PictureTest, OnlyWhatTheCameraSeesIsDrawnButHiddenObjectsStillCastShadows) {
+    Shoot(1);
+    const int seen = renderer->stats().meshInstances;
+    const long shadowTris = renderer->stats().passes[static_cast<int>(RenderPass::Shadow)].triangles;
+    const Transform& cam = Camera::main()->transform();
+    GameObject* behind = engine.activeScene().CreateObject("BehindTheCamera");
+    behind->transform().SetPosition(cam.position() - cam.forward() * 4.0f);
+    behind->AddComponent<MeshRenderer>();
+    Shoot(1);
+    EXPECT_EQ(renderer->stats().meshInstances, seen) << "a box behind the camera is not drawn";
+    EXPECT_EQ(renderer->stats().passes[static_cast<int>(RenderPass::Shadow)].triangles, shadowTris + 12)
+        << "but its shadow may fall in view";
+    GameObject* inFront = engine.activeScene().CreateObject("InFront");
+    inFront->transform().SetPosition(engine.activeScene().Find("Crate")->transform().position() + Vec3(0, 0, 2));
+    inFront->AddComponent<MeshRenderer>();
+    Shoot(1);
+    EXPECT_EQ(renderer->stats().meshInstances, seen + SubmeshCount(PrimitiveMesh::Box)) << "one instance per submesh";
 }
 
 TEST_F(PictureTest, WalkingMovesThePlayerOnScreen) {
