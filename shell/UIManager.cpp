@@ -1,5 +1,7 @@
 #include "shell/UIManager.h"
 
+#include "shell/CanvasManager.h"
+
 #include "platform/render/SoundPlayer.h"
 
 #include "platform/core/Engine.h"
@@ -101,12 +103,22 @@ void UIManager::Update() {
         if (Transform* hand = cursorTransform.get()) hand->gameObject().SetActive(false);
         tutorialPanelActive = false;
     }
+    ShowInkDisplayWhileDrawing();
     if (input.GetKey("r")) OnTapToRetry();
     if (input.GetKey("n")) OnTapToContinue();
     if (GameObject* f = finger.get(); f && Cam) {
         const Vec2 p = input.pointerPosition();
         f->transform().SetPosition(Cam->ScreenToWorldPoint(Vec3(p.x, p.y, distanceFromCamera)));
     }
+}
+
+void UIManager::ShowInkDisplayWhileDrawing() {
+    UIImage* bar = inkPercentBar.get();
+    Transform* display = bar ? bar->transform().parent() : nullptr;
+    if (!display) return;
+    const CanvasManager* canvases = CanvasManager::Instance.get();
+    const bool drawing = canvases && canvases->drawButtonCanvas && canvases->drawButtonCanvas->activeSelf();
+    if (display->gameObject().activeSelf() != drawing) display->gameObject().SetActive(drawing);
 }
 
 void UIManager::OnApplicationPause(bool) { Services::analytics().Flush(); }

@@ -106,6 +106,9 @@ public:
 
 private:
     Routine FeedbackRoutine();
+    // The ink display (the parent of inkPercentBar) belongs to a drawing turn: shown while the
+    // draw buttons are, hidden the rest of the time.
+    void ShowInkDisplayWhileDrawing();
 };
 
 }  // namespace easel::game

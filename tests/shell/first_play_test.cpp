@@ -19,6 +19,7 @@
 #include "platform/ui/UIText.h"
 #include "player/CameraFollow.h"
 #include "player/Player.h"
+#include "shell/CanvasManager.h"
 #include "shell/GameRuntime.h"
 #include "shell/UIManager.h"
 #include "unlocks/LockedArea.h"
@@ -170,6 +171,14 @@ TEST_F(FirstPlay, TheHudShowsOnlyWhatTheLevelHas) {
     EXPECT_EQ(Element("RowText"), nullptr);
     EXPECT_NE(Element("Amount"), nullptr) << "the wallet";
     EXPECT_NE(Element("CurrentLevel"), nullptr);
+    // The ink display shows with the draw buttons of a drawing turn, and goes with them.
+    ASSERT_TRUE(CanvasManager::Instance && CanvasManager::Instance->drawButtonCanvas);
+    CanvasManager::Instance->drawButtonCanvas->SetActive(true);
+    Frame();
+    EXPECT_NE(Element("InkBar"), nullptr);
+    CanvasManager::Instance->drawButtonCanvas->SetActive(false);
+    Frame();
+    EXPECT_EQ(Element("InkBar"), nullptr);
 }
 
 TEST_F(FirstPlay, EveryLevelHasThePlayerCameraAndHudAndKeepsTheWallet) {
