@@ -12,6 +12,7 @@
 #include "platform/clients/Services.h"
 #include "platform/data/DataFolder.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/InterfaceLayout.h"
@@ -190,9 +191,18 @@ TEST_F(FirstPlay, EveryLevelHasThePlayerCameraAndHudAndKeepsTheWallet) {
     for (int level = 2; level <= levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_TRUE(UIManager::instance);
+        const SoundPlayer& sounds = SoundPlayer::Of(engine());
+        const int wins = sounds.PlayedCount("levelWon"), taps = sounds.PlayedCount("tap");
         UIManager::instance->StartLevelComplete(0);
         Frames(2);
-        UIManager::instance->OnTapToContinue();
+        EXPECT_EQ(sounds.PlayedCount("levelWon"), wins + 1) << "a win is heard";
+        const UIElementLayout* button = Element("ContinueButton");
+        ASSERT_NE(button, nullptr) << "the win panel offers to continue";
+        engine().input().FeedPointerDown(button->rect.center());
+        Frame();
+        engine().input().FeedPointerUp(button->rect.center());
+        Frame();
+        EXPECT_EQ(sounds.PlayedCount("tap"), taps + 1) << "the button is heard";
         for (int i = 0; i < 10 && engine().activeScene().buildIndex() != level; ++i) Frame();
         ASSERT_EQ(engine().activeScene().buildIndex(), level);
         Frames(120);
