@@ -36,7 +36,8 @@ struct Shop {
     std::vector<Ref<CustomerPoint>> far, near;  // one place at each end of the shop per customer
     int round = 0;
 
-    explicit Shop(bool busy) {
+    explicit Shop(bool walkers, bool piles) {
+        const bool busy = walkers || piles;
         RuntimeOptions options;
         options.useDataFolder = false;
         options.seed = 5;
@@ -49,7 +50,7 @@ struct Shop {
         if (!busy) return;
         for (const char* n : {"Customer1", "Customer2", "Customer3"}) looks.push_back(runtime.content().GetTemplate(n));
         pile = runtime.content().GetTemplate("CoinPile");
-        for (int i = 0; i < kCustomers; ++i) {
+        for (int i = 0; walkers && i < kCustomers; ++i) {
             const float x = -8 + 0.55f * static_cast<float>(i);
             GameObject* f = CreateGameObject("Far");
             f->transform().SetPosition(Vec3(x, 0, 11));
@@ -58,7 +59,7 @@ struct Shop {
             n->transform().SetPosition(Vec3(x, 0, -11));
             near.emplace_back(n->AddComponent<CustomerPoint>());
         }
-        for (int i = 0; i < kCustomers; ++i) {
+        for (int i = 0; walkers && i < kCustomers; ++i) {
             const Vec3 at(-8 + 0.55f * static_cast<float>(i), 0, i % 2 ? -11.0f : 10.0f);
             GameObject* c = Instantiate(*looks[static_cast<std::size_t>(i % 3)], at, Quat(1, 0, 0, 0));
             customers.emplace_back(c->GetComponent<CustomerAI>());
@@ -66,8 +67,10 @@ struct Shop {
         e.Step(kFrame);
         Retarget();
         for (int i = 0; i < 30; ++i) e.Step(kFrame);  // paths found, everyone walking
-        DropPiles();
+        if (piles) DropPiles();
+        withPiles = piles;
     }
+    bool withPiles = false;
     // Everyone walks across the shop, to the other end each round. They wait to pay (state
     // Pay, queued at the desk with more customers than points, so each keeps the place it is
     // given) at a place that is not the payment point.
@@ -98,8 +101,9 @@ struct Shop {
     }
 };
 
-void Run(benchmark::State& state, bool busy) {
-    Shop shop(busy);
+void Run(benchmark::State& state, bool walkers, bool piles) {
+    Shop shop(walkers, piles);
+    const bool busy = walkers || piles;
     Engine& e = shop.runtime.engine();
     int frames = 0;
     for (auto _ : state) {
@@ -108,7 +112,7 @@ void Run(benchmark::State& state, bool busy) {
             // Keep the scene as busy as promised: new piles once the last have landed, new
             // walks before anyone arrives.
             state.PauseTiming();
-            if (!shop.CoinsFlying()) shop.DropPiles();
+            if (shop.withPiles && !shop.CoinsFlying()) shop.DropPiles();
             if (frames % 300 == 0) shop.Retarget();
             state.ResumeTiming();
         }
@@ -118,9 +122,13 @@ void Run(benchmark::State& state, bool busy) {
     state.counters["walking"] = walking;
 }
 
-void BM_ShopFrame_Empty(benchmark::State& state) { Run(state, false); }
-void BM_ShopFrame_30CustomersWalking_20PilesFlying(benchmark::State& state) { Run(state, true); }
+void BM_ShopFrame_Empty(benchmark::State& state) { Run(state, false, false); }
+void BM_ShopFrame_30CustomersWalking(benchmark::State& state) { Run(state, true, false); }
+void BM_ShopFrame_20PilesFlying(benchmark::State& state) { Run(state, false, true); }
+void BM_ShopFrame_30CustomersWalking_20PilesFlying(benchmark::State& state) { Run(state, true, true); }
 BENCHMARK(BM_ShopFrame_Empty)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ShopFrame_30CustomersWalking)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ShopFrame_20PilesFlying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ShopFrame_30CustomersWalking_20PilesFlying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

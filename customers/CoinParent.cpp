@@ -110,7 +110,13 @@ void CoinParent::CollectCoin() {
         GameObject* c = it->get();
         Coin* coin = c ? c->GetComponent<Coin>() : nullptr;
         if (!coin) continue;
-        if (auto* box = c->GetComponent<BoxCollider>()) box->isTrigger = true;
+        // A flying coin touches nothing: besides being a trigger its collider leaves the
+        // physics altogether, so a hundred coins converging on the player cost no contact or
+        // trigger tests.
+        if (auto* box = c->GetComponent<BoxCollider>()) {
+            box->isTrigger = true;
+            box->SetEnabled(false);
+        }
         if (auto* rb = c->GetComponent<Rigidbody>()) {
             rb->useGravity = false;
             rb->isKinematic = true;

@@ -18,7 +18,9 @@
 #include "platform/data/Fields.h"
 #include "platform/data/Instantiate.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SoundPlayer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 #include "player/CameraFollow.h"
 #include "products/Shelf.h"
@@ -51,19 +53,48 @@ void CustomerAI::Start() {
     myNavmeshAgent = gameObject().GetComponent<NavMeshAgent>();
     if (myNavmeshAgent) myInitialSpeed = myNavmeshAgent->speed;
     offerNumber = Engine::Current()->random().Range(2, 4);
-    if (wantBubble) wantBubble->SetActive(customerState == CustomerState::Buy && !VIP);
+    ShowWish();
     if (happyEmoji) happyEmoji->SetActive(false);
 }
 
 void CustomerAI::Update() { HandleCustomerAI(); }
+
+namespace {
+// The most colourful part of a painting: what a customer's wish bubble shows of it.
+bool PaintingColour(const GameObject& painting, Color& out) {
+    float best = -1;
+    for (const MeshRenderer* r : painting.GetComponentsInChildren<MeshRenderer>()) {
+        const Color c = r->color();
+        const float saturation = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+        if (saturation > best) {
+            best = saturation;
+            out = c;
+        }
+    }
+    return best >= 0;
+}
+}  // namespace
 
 void CustomerAI::SetState(CustomerState next) {
     const CustomerState from = customerState;
     customerState = next;
     stuck_ = 0;
     walkTarget_ = nullptr;
-    if (wantBubble) wantBubble->SetActive(next == CustomerState::Buy && !VIP);
+    ShowWish();
     stateChanged.Raise(*this, from, next);
+}
+
+void CustomerAI::ShowWish() {
+    if (!wantBubble) return;
+    const bool wanting = customerState == CustomerState::Buy && !VIP;
+    wantBubble->SetActive(wanting);
+    if (!wanting || !myTargetShelfArea) return;
+    // The bubble shows the painting waiting on the shelf the customer heads for.
+    const Shelf* shelf = myTargetShelfArea->FirstOccupiedShelf();
+    Color colour;
+    if (!shelf || !shelf->product || !PaintingColour(*shelf->product, colour)) return;
+    const std::vector<SpriteRenderer*> sprites = wantBubble->GetComponentsInChildren<SpriteRenderer>();
+    if (sprites.size() > 1) sprites.back()->color = Color(colour.r, colour.g, colour.b, 1);
 }
 
 void CustomerAI::HandleCustomerAI() {

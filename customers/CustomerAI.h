@@ -153,6 +153,7 @@ private:
     void DeskStep();
     void LeaveStep();
     void ShowHappy();
+    void ShowWish();
 
     float stuck_ = 0;                  // seconds walked towards walkTarget_
     const void* walkTarget_ = nullptr;

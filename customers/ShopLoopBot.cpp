@@ -60,19 +60,28 @@ Vec3 CoinOf(const CoinParent& p) {
     return p.transform().position();
 }
 
-// A customer standing at the payment point while nobody else serves the desk.
-bool CustomerWaiting() {
+// Customers standing at the desk while nobody else serves it: how many, and the longest any
+// of them has stood there (its stay timer).
+struct Waiting {
+    int count = 0;
+    float longest = 0;
+    bool atPaymentPoint = false;
+};
+Waiting CustomersWaiting() {
+    Waiting w;
     const Cash* desk = FindObjectOfType<Cash>();
-    if (!desk) return false;
-    if (desk->cashier && (!ThePlayer() || desk->cashier.get() != &ThePlayer()->gameObject())) return false;
+    if (!desk) return w;
+    if (desk->cashier && (!ThePlayer() || desk->cashier.get() != &ThePlayer()->gameObject())) return w;
     for (CustomerAI* c : FindObjectsOfType<CustomerAI>()) {
         if (c->customerState != CustomerState::Pay || !c->myCustomerCashPoint) continue;
-        if (!c->myCustomerCashPoint->isPaymentPoint) continue;
-        if (math::GroundDistance(c->transform().position(), c->myCustomerCashPoint->transform().position()) < 1.0f)
-            return true;
+        if (math::GroundDistance(c->transform().position(), c->myCustomerCashPoint->transform().position()) >= 1.0f) continue;
+        ++w.count;
+        w.longest = std::max(w.longest, c->interactionStayTime);
+        w.atPaymentPoint = w.atPaymentPoint || c->myCustomerCashPoint->isPaymentPoint;
     }
-    return false;
+    return w;
 }
+bool CustomerWaiting() { return CustomersWaiting().atPaymentPoint; }
 
 PlayerStackManager* Stack() { return ThePlayer() ? ThePlayer()->gameObject().GetComponent<PlayerStackManager>() : nullptr; }
 
@@ -131,7 +140,9 @@ void ShopLoopBot::Decide() {
         return;
     }
     const CashierInteractionArea* serve = FindObjectOfType<CashierInteractionArea>();
-    if (serve && CustomerWaiting()) {
+    // Like a shopkeeper with other work, it lets a short queue form before it serves.
+    const Waiting waiting = CustomersWaiting();
+    if (serve && waiting.atPaymentPoint && (waiting.count >= queueBeforeServing || waiting.longest >= waitBeforeServing)) {
         Begin(Errand::Serve, serve->transform().position(), "serve");
         return;
     }

@@ -1,11 +1,12 @@
 #pragma once
 // A scripted shopkeeper for headless runs and play tests: it drives the on-screen joystick
 // (as a finger would) to keep the shop loop going: it collects coin piles, serves the desk
-// while a customer waits at the payment point, carries paintings from the artists' piles to
-// free shelf slots, and, while the shop has no artist or no open shelf group, buys the
-// cheapest one it can afford. Between errands it stands at the desk. One debug line per
-// errand ("bot: take from ...", "bot: stock ...", "bot: serve", "bot: collect", "bot: buy
-// ..."). With runSeconds > 0 it asks the application to quit after that much game time.
+// (once a short queue has formed, or a customer has waited a while), carries paintings from
+// the artists' piles to free shelf slots, and, while the shop has no artist or no open shelf
+// group, buys the cheapest one it can afford. Between errands it stands at the desk. One
+// debug line per errand ("bot: take from ...", "bot: stock ...", "bot: serve", "bot:
+// collect", "bot: buy ..."). With runSeconds > 0 it asks the application to quit after that
+// much game time.
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -20,6 +21,8 @@ public:
     float runSeconds = 0;          // game seconds before quitting; 0 runs for ever
     float arriveRadius = 0.3f;     // world units from an errand's standing place
     float serveSeconds = 12;       // longest stay at the desk for one customer
+    int queueBeforeServing = 3;    // serves once this many customers stand at the desk,
+    float waitBeforeServing = 6;   // or once one of them has stood there this long (seconds)
     float errandSeconds = 25;      // longest any errand may take before it is dropped
 
     Errand errand() const { return errand_; }
