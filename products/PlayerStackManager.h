@@ -13,6 +13,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "unlocks/UpgradeTargets.h"
 
 namespace easel {
 class UIImage;
@@ -25,7 +26,7 @@ class StackBox;
 class StackArea;
 class ShelfInteractionArea;
 
-class PlayerStackManager : public Behaviour {
+class PlayerStackManager : public Behaviour, public ChargeSpeedListener {
 public:
     // Seconds standing at a non-empty pile per painting taken; set before the first frame
     // and after each charging-speed upgrade from ChargeSpeed[ChargeSpeedLevelNumber].
@@ -46,7 +47,7 @@ public:
     Ref<UIImage> loadBarImage;
 
     // stackInterval = ChargeSpeed[ChargeSpeedLevelNumber] of the level's economy.
-    void StackSpeedChange();
+    void StackSpeedChange() override;
     // The take: the current pile's top painting jumps onto the stack.
     void StackBox();
     // The drop: the top carried painting goes to the first free slot of the current group.

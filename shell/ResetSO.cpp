@@ -34,12 +34,7 @@ void ResetSO::ResetAll() {
     // Collected first, then reset: an owner's reset may show or hide objects, and the scene
     // is not changed while it is walked.
     std::vector<LevelResettable*> owners;
-    gameObject().scene()->ForEachObject([&](GameObject& g) {
-        std::vector<LevelResettable*> here;
-        g.GetComponents<LevelResettable>(here);
-        for (LevelResettable* owner : here)
-            if (const auto* c = dynamic_cast<const Component*>(owner); c && c->isActiveAndEnabled()) owners.push_back(owner);
-    });
+    gameObject().scene()->FindImplementations(owners);
     std::stable_sort(owners.begin(), owners.end(), [](const LevelResettable* a, const LevelResettable* b) {
         return a->resetOrder() < b->resetOrder();
     });

@@ -48,6 +48,24 @@ public:
         }, includeInactive);
         return found;
     }
+    // Active components that implement the interface I (a class beside Component), in scene
+    // order: how a part finds peers it may only know through an interface.
+    template <class I>
+    void FindImplementations(std::vector<I*>& out) const {
+        ForEachUntil([&](GameObject& g) {
+            std::vector<I*> here;
+            g.GetComponents<I>(here);
+            for (I* i : here)
+                if (const auto* c = dynamic_cast<const Component*>(i); c && activeFor(*c)) out.push_back(i);
+            return false;
+        }, false);
+    }
+    template <class I>
+    I* FindImplementation() const {
+        std::vector<I*> all;
+        FindImplementations(all);
+        return all.empty() ? nullptr : all.front();
+    }
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         ForEachUntil([&](GameObject& g) {
