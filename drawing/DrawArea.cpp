@@ -98,6 +98,7 @@ void DrawArea::StartTurn() {
 
     Camera* cam = Camera::main();
     if (!cam || !camZoomPos) return;
+    cameraRotationBeforeTurn_ = cam->transform().rotation();
     cam->transform().SetEulerAngles(Vec3{camZoomPos->localEulerAngles().x, 0, 0});
     Ref<DrawArea> self(this);
     DoMove(cam->transform(), camZoomPos->position(), kCameraMoveSeconds).OnComplete([self] {
@@ -147,7 +148,8 @@ void DrawArea::EndTurn() {
     Invoke("Confetti", kConfettiDelay);
     if (drawLine) drawLine->DrawInkReset();
     if (cameraFollow) cameraFollow->followStop = false;
-    if (Camera* cam = Camera::main()) cam->transform().SetEulerAngles(Vec3{kReturnCameraTilt, 0, 0});
+    // The camera returns to the tilt it had before the turn (the level's own following view).
+    if (Camera* cam = Camera::main()) cam->transform().SetRotation(cameraRotationBeforeTurn_);
     if (CanvasManager* canvases = CanvasManager::Instance.get()) {
         if (canvases->drawButtonCanvas) canvases->drawButtonCanvas->SetActive(false);
         Engine::Current()->input().RecentreJoystick();

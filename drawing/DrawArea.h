@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/MathTypes.h"
 #include "platform/data/ContentTemplateRef.h"
 #include "player/I_Interactive.h"
 
@@ -33,7 +34,6 @@ public:
     static constexpr float kAdsDelay = 1.0f;
     static constexpr float kFirstVipDelay = 1.5f;
     static constexpr int kPixelsToFinish = 5;  // OK needs more than four pixels
-    static constexpr float kReturnCameraTilt = 40;  // degrees about x once the turn ends
 
     Ref<CameraFollow> cameraFollow;          // found before the first frame
     Ref<DrawLine> drawLine;                  // found before the first frame
@@ -78,6 +78,8 @@ private:
     void BeginDrawing();  // the second step of a turn's start, once camera and player are in place
     void EndTurn();
     void FindCustomerParts();
+
+    Quat cameraRotationBeforeTurn_{math::EulerToQuat(Vec3{40, 0, 0})};
 };
 
 }  // namespace easel::game

@@ -80,9 +80,13 @@ void DrawLine::Start() {
 void DrawLine::Update() {
     if (!drawSystemActive) return;
     const Input& in = Engine::Current()->input();
+    // Lifted and pressed again within one frame: the old stroke ends before the new one
+    // starts, so the two are not joined.
+    const bool liftedAndPressed = in.pointerReleased() && in.pointerHeld();
+    if (liftedAndPressed) StrokeEnd();
     // A press that landed on a button (colours, OK, erase) does not paint.
     if (in.pointerHeld() && !in.pointerOverInterface()) DrawingLine();
-    if (in.pointerReleased()) StrokeEnd();
+    if (in.pointerReleased() && !liftedAndPressed) StrokeEnd();
 }
 
 StackBox* DrawLine::Painting() const {

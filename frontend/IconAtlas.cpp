@@ -165,6 +165,9 @@ void Draw(Painter& p, std::string_view name) {
         p.Outlined([&](Vec2 q) { return std::min({z(q, {-0.35f, -0.35f}, 0.3f), z(q, {0.2f, 0.15f}, 0.22f),
                                                   z(q, {0.6f, 0.6f}, 0.15f)}); },
                    blue, {0.2f, 0.3f, 0.6f, 1}, 0.05f);
+    } else if (name == "starShape") {
+        // A plain white star, for stars that are tinted (unlit white, lit yellow).
+        p.Fill([](Vec2 q) { return Star(q, {0, -0.04f}, 0.9f, 0.4f); }, kWhite);
     } else if (name == "circle") {
         p.Fill([](Vec2 q) { return Disc(q, {0, 0}, 0.96f); }, kWhite);
     } else if (name == "ring") {

@@ -7,9 +7,10 @@
 
 namespace easel::icons {
 
-inline constexpr std::array<std::string_view, 20> kNames = {
+inline constexpr std::array<std::string_view, 21> kNames = {
     "coin",   "arrow", "money",  "warning", "lock",   "stars",  "star",   "heart",  "happy",  "sad",
-    "angry",  "sleep", "circle", "ring",    "square", "rounded", "hand",  "brush",  "spray",  "check"};
+    "angry",  "sleep", "circle", "ring",    "square", "rounded", "hand",  "brush",  "spray",  "check",
+    "starShape"};
 
 inline int IndexOf(std::string_view name) {
     for (std::size_t i = 0; i < kNames.size(); ++i)
