@@ -245,6 +245,31 @@ TEST_F(Painter, RainbowPixelsCycleTogetherAndRemovedOnesAreSkipped) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 0}));
 }
 
+TEST_F(Painter, EraseRefillsTheInkHalvedInASprayArea) {
+    Build(300, true);
+    for (const bool spray : {false, true}) {
+        SCOPED_TRACE(spray ? "spray" : "brush");
+        drawLine->sprayDraw = spray;
+        RunFrom(Vec3{0.1f, 0.3f, 0}, Vec3{0.5f, 0.3f, 0});
+        drawLine->StrokeEnd();
+        ASSERT_TRUE(erase->DBstackBox);
+        painting->canvasMoneyValue = 12;
+        erase->AllDrawDestroy();
+        EXPECT_EQ(drawLine->remainedInk, spray ? 150 : 300);
+        EXPECT_TRUE(painting->pixelGOList.empty());
+        EXPECT_TRUE(painting->pixelList.empty());
+        EXPECT_TRUE(drawLine->drawnLines.empty());
+        EXPECT_FALSE(painting->isdestroyable);
+        EXPECT_EQ(painting->canvasMoneyValue, 0);
+        EXPECT_EQ(DrawLine::PixelPool().takenCount(spray ? *drawLine->spraypixelRef : *drawLine->pixelRef), 0);
+        // Painting again activates the button again at the fifth pixel.
+        RunFrom(Vec3{0.1f, 0.5f, 0}, Vec3{0.3f, 0.5f, 0});
+        EXPECT_TRUE(painting->isdestroyable);
+        drawLine->StrokeEnd();
+        erase->AllDrawDestroy();
+    }
+}
+
 TEST_F(Painter, PoolIsPreloadedOnceAndServesEveryPixel) {
     Build();
     ObjectPool& pool = DrawLine::PixelPool();
