@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the product templates of the content folder: the painting templates of the three
-colour sets (each a frame and a canvas with a picture built from primitive shapes), the artist
-areas (brush and spray) and the shelf group. Run it from the project root after changing the
-pictures or the layouts below; the files it writes are ordinary content and may be edited."""
+"""Writes the painting templates of the content folder: the three colour sets, each picture a
+frame and a canvas with shapes built from primitives. Run it after changing the pictures below;
+the files it writes are ordinary content.
+
+The artist areas (brush and spray) and the shelf group were first written from the layouts
+below too; they are kept by hand since (the pay-down look was added to them), so the script
+writes them only with --areas, into the folder given by --out (for comparing layouts)."""
 import json
 import os
 
@@ -209,7 +212,7 @@ def artist_area(spray):
         obj("DrawingPos", pos=[0, 1.22, -0.09]),
     ])
     pile = obj("Pile", pos=[0.75, 0, -0.75], layer=6, components=[
-        {"type": "BoxCollider", "fields": {"size": [1.3, 0.2, 1.3], "isTrigger": True}},
+        {"type": "BoxCollider", "fields": {"size": [1.8, 0.2, 1.8], "isTrigger": True}},
         {"type": "StackArea", "fields": {"stackPos": "Pile/StackPos"}}], children=[
         obj("StackPos", pos=[0, 0.05, 0]),
         obj("Tray", pos=[0, 0.02, 0], scale=[0.95, 0.04, 0.75], components=[mesh("Box", [0.55, 0.42, 0.3, 1])]),
@@ -226,7 +229,7 @@ def artist_area(spray):
         obj("MoneyIcon", pos=[0, 0.05, 0.25], rot=[90, 0, 0], scale=0.9, components=[
             {"type": "SpriteRenderer", "fields": {"sprite": "coin", "color": [1, 0.85, 0.2, 1]}}]),
         obj("Ground", pos=[0, 0.011, 0], scale=[3, 1, 3], active=False, components=[mesh("Plane", [0.9, 0.84, 0.72, 1])]),
-        obj("TakeMark", pos=[0.75, 0.014, -0.75], scale=[1.3, 1, 1.3], active=False, components=[
+        obj("TakeMark", pos=[0.75, 0.014, -0.75], scale=[1.8, 1, 1.8], active=False, components=[
             mesh("Plane", [0.3, 0.75, 0.45, 1])]),
         easel,
         obj("ArtistPos", pos=[-0.65, 0, 0.75]),
@@ -284,19 +287,28 @@ def shelf_group():
         "lockedObjects": ["Stand", "Slot1", "Slot2", "Slot3", "Sign"]}}], children=children)}
 
 
-def write(name, doc):
-    with open(os.path.join(ROOT, name + ".json"), "w") as f:
+def write(name, doc, folder=ROOT):
+    with open(os.path.join(folder, name + ".json"), "w") as f:
         json.dump(doc, f, indent=2)
         f.write("\n")
 
 
 def main():
+    import argparse
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--areas", action="store_true", help="also write the area layouts")
+    parser.add_argument("--out", default=None, help="folder for the area layouts (required with --areas)")
+    args = parser.parse_args()
     for set_name, c in SETS.items():
         for i, picture in enumerate(c["pictures"]):
             write("Painting%s%d" % (set_name, i + 1), painting(set_name, i + 1, picture))
-    write("ArtistArea", artist_area(False))
-    write("SprayArtistArea", artist_area(True))
-    write("ShelfGroup", shelf_group())
+    if args.areas:
+        if not args.out:
+            parser.error("--areas needs --out (the kept templates are not overwritten)")
+        os.makedirs(args.out, exist_ok=True)
+        write("ArtistArea", artist_area(False), args.out)
+        write("SprayArtistArea", artist_area(True), args.out)
+        write("ShelfGroup", shelf_group(), args.out)
 
 
 if __name__ == "__main__":
