@@ -6,6 +6,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "unlocks/UpgradeTargets.h"
 
 namespace easel {
 class NavMeshAgent;
@@ -18,7 +19,7 @@ class CashierInteractionArea;
 
 enum class CashierInteractionState : int { NoInteraction = 0, Carrying = 1 };
 
-class Cashier : public Behaviour {
+class Cashier : public Behaviour, public CashierHire {
 public:
     static constexpr float kArriveDistance = 0.25f;  // ground-plane distance to the serving place
 
@@ -31,8 +32,8 @@ public:
     float currSpeed = 0;                                 // 1 walking, 0 standing; drives the animator
     std::vector<Ref<GameObject>> lockedObject;           // shown only once hired; authored
 
-    // Shows the cashier and starts its walk to the desk.
-    void UnlockCashier();
+    // Shows the cashier and starts its walk to the desk (the upgrade stand's hire calls it).
+    void UnlockCashier() override;
 
     void Start() override;
     void Update() override;

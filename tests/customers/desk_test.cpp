@@ -174,7 +174,10 @@ TEST_F(Desk, TheHiredCashierWalksToTheDeskAndServesItForGood) {
     Place(ServePosition());
     Step(3);
     ASSERT_EQ(desk->cashier.get(), &player->gameObject());
-    cashier->UnlockCashier();
+    // The upgrade stand's hire reaches the cashier through the scene.
+    CashierHire* hire = scene().FindImplementation<CashierHire>();
+    ASSERT_EQ(hire, static_cast<CashierHire*>(cashier));
+    hire->UnlockCashier();
     EXPECT_TRUE(look->activeSelf());
     StepUntil([&] { return !cashier->move; }, 600);
     ASSERT_FALSE(cashier->move) << "arrived";
