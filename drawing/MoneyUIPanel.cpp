@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TweenShortcuts.h"
 #include "platform/data/Fields.h"
-#include "platform/render/AudioSource.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -29,8 +29,7 @@ static TypeRegistrar reg([] {
         .Field("moneyText", &MoneyUIPanel::moneyText)
         .Field("bonusMoneyText", &MoneyUIPanel::bonusMoneyText)
         .Field("bonusMoneyBg", &MoneyUIPanel::bonusMoneyBg)
-        .Field("stars", &MoneyUIPanel::stars)
-        .Field("starSound", &MoneyUIPanel::starSound);
+        .Field("stars", &MoneyUIPanel::stars);
     TypeRegistry::Operation<MoneyUIPanel>("ValueRestart", &MoneyUIPanel::ValueRestart);
     TypeRegistry::Operation<MoneyUIPanel>("StarsValueRestart", &MoneyUIPanel::StarsValueRestart);
 });
@@ -105,7 +104,11 @@ void MoneyUIPanel::StarsAnim(GameObject& _star) {
     Transform& t = _star.transform();
     const Vec3 S = t.localScale();
     if (auto* image = _star.GetComponent<UIImage>()) image->color = Color{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
-    if (starSound) starSound->Play();
+    // A pop that rises with each star.
+    int index = 0;
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i].get() == &_star) index = static_cast<int>(i);
+    PlaySound("pop", 1.0f, 1.0f + 0.15f * static_cast<float>(index));
     DoSequence(&_star).Append(DoScale(t, S * 1.5f, 0.35f)).Append(DoScale(t, S * 1.25f, 0.35f));
     if (auto* rect = _star.GetComponent<UIRect>()) {
         const float y = rect->anchoredPosition.y;

@@ -4,7 +4,7 @@
 // the bonus value at the rate of the ink in use. totalMoney, the whole part of the base plus
 // the whole part of the bonus, is the painting's price. Three stars light as the bar passes
 // 0.33, 0.56 and 0.79; the bar accumulates in single precision, so from an empty meter they
-// light at steps 165, 281 and 396.
+// light at steps 165, 281 and 396, each with a pop a little higher than the last.
 #include <string>
 #include <vector>
 
@@ -14,7 +14,6 @@
 namespace easel {
 class UIImage;
 class UIText;
-class AudioSource;
 }  // namespace easel
 
 namespace easel::game {
@@ -43,7 +42,6 @@ public:
     Ref<GameObject> bonusMoneyBg;   // shown by the first bonus refresh; authored
     std::vector<Ref<GameObject>> stars;  // three interface images; authored
     bool starOneActivated = false, starTwoActivated = false, starThreeActivated = false;
-    Ref<AudioSource> starSound;     // played as a star lights; authored, may be none
 
     void Awake() override;
     void Start() override;

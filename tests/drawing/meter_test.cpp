@@ -2,6 +2,7 @@
 // and the bonus text's rounding.
 #include <gtest/gtest.h>
 
+#include "platform/render/SoundPlayer.h"
 #include "tests/drawing/DrawingFixture.h"
 
 namespace easel::game::test {
@@ -57,6 +58,7 @@ TEST_F(Meter, StarsLightAtSteps165And281And396) {
     EXPECT_EQ(lit[0], 165);
     EXPECT_EQ(lit[1], 281);
     EXPECT_EQ(lit[2], 396);
+    EXPECT_EQ(SoundPlayer::Of(engine).PlayedCount("pop"), 3) << "each star lights with a sound";
     // A lit star turns yellow; a restart makes every star white again at scale 1.25.
     EXPECT_EQ(meter->stars[0]->GetComponent<UIImage>()->color, (Color{1, 235.0f / 255.0f, 4.0f / 255.0f, 1}));
     meter->StarsValueRestart();
