@@ -5,13 +5,14 @@
 // is announcing a new colour on the information canvas at that moment: then the area keeps
 // its locked look until the player closes that canvas (InformationButton::CanvasClose).
 #include "platform/core/GameObject.h"
+#include "shell/ResetSO.h"
 #include "unlocks/LockedArea.h"
 
 namespace easel::game {
 
 class DrawAreaSO;
 
-class DrawAreaParent : public LockedArea {
+class DrawAreaParent : public LockedArea, public LevelResettable {
 public:
     Ref<DrawAreaSO> drawAreaSO;            // authored
     Ref<GameObject> drawAreaObj;           // the draw area proper (DrawArea); shown when unlocked
@@ -25,6 +26,8 @@ public:
     void LockedDrawArea();
     void UnLockedDrawArea();
     void ResetDrawAreaParentSO();
+    ResetOrder resetOrder() const override { return ResetOrder::DrawAreas; }
+    void ResetUnlockData() override { ResetDrawAreaParentSO(); }
     void SendDrawAreaData();
 
     PayDownRules payDownRules() const override { return PayDownRules::DrawArea(); }

@@ -4,6 +4,7 @@
 // into StartMoney at the first start so the level reset can restore it. The pay-down is the
 // common one of LockedArea, with the artist-area rules.
 #include "platform/core/GameObject.h"
+#include "shell/ResetSO.h"
 #include "unlocks/LockedArea.h"
 
 namespace easel::game {
@@ -12,7 +13,7 @@ class ArtistAreaParentSO;
 class Artist;
 class StackArea;
 
-class ArtistAreaParent : public LockedArea {
+class ArtistAreaParent : public LockedArea, public LevelResettable {
 public:
     Ref<ArtistAreaParentSO> artistAreaParentSO;  // authored
     Ref<Artist> artist;                          // the area's artist; authored
@@ -27,6 +28,8 @@ public:
     void UnLockedArtist();
     // The reset of unlock data: the price back to StartMoney, MoneySync and the flag cleared.
     void ResetArtistParentSO();
+    ResetOrder resetOrder() const override { return ResetOrder::ArtistAreas; }
+    void ResetUnlockData() override { ResetArtistParentSO(); }
     // Ends the current visit (coinNumber = 0); bound for authored events.
     void ArtistAreaExit();
     // Reports "area_unlock" with "artist_Spray_Area" or "artist_Draw_Area".

@@ -10,6 +10,7 @@
 #include "platform/ui/UIImage.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionDetector.h"
+#include "products/CarryMoves.h"
 #include "products/Economy.h"
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
@@ -23,9 +24,6 @@
 
 namespace easel::game {
 namespace {
-constexpr float kJumpPower = 2.0f;
-constexpr float kTakeJumpSeconds = 0.33f;
-constexpr float kDropJumpSeconds = 0.15f;
 // An interval within this of its end has run out: summing frame times in floats leaves
 // crumbs (ten steps of 0.02 make 0.19999999) that would otherwise cost a whole extra frame.
 constexpr float kIntervalSlack = 1e-6f;
@@ -84,21 +82,13 @@ void PlayerStackManager::StackBox() {
     // 1.
     StackArea* pile = CurrentPile();
     if (!pile || pile->stackAreaObjs.empty()) return;
-    // 2.
-    GameObject* painting = pile->TakeTop();
-    if (!painting) return;
-    Transform& t = painting->transform();
-    if (stackParent) t.SetParent(&stackParent->transform(), true);
-    // 3.
-    t.SetLocalEulerAngles(Vec3(90, 0, 0));
-    game::StackBox* box = painting->GetComponent<game::StackBox>();
-    if (!box) box = painting->AddComponent<game::StackBox>();  // anything carried is a painting
-    stackedBoxes.emplace_back(box);
-    // 4.
+    // 2.-4.
     Ref<PlayerStackManager> self(this);
-    DoLocalJump(t, Vec3(0), kJumpPower, 1, kTakeJumpSeconds).OnComplete([self] {
+    game::StackBox* box = TakeTopPainting(*pile, stackParent.get(), [self] {
         if (self) self->SetStackedBoxesPositionOrder();
     });
+    if (!box) return;
+    stackedBoxes.emplace_back(box);
     // 5.
     takeAreaStayTime = 0;
     if (Player* player = gameObject().GetComponent<Player>()) player->playerInteractionState = PlayerInteractionState::Carrying;
@@ -122,40 +112,16 @@ void PlayerStackManager::ProductShelfDrop() {
     if (stackedBoxes.empty()) return;
     // 2.
     ShelfInteractionArea* area = CurrentShelfArea();
-    Shelf* slot = area ? area->FirstFreeShelf() : nullptr;
-    if (!slot) return;
+    if (!area || !area->FirstFreeShelf()) return;
     game::StackBox* box = stackedBoxes.back().get();
     if (!box) {  // removed while carried: nothing to put down
         stackedBoxes.pop_back();
         return;
     }
-    slot->isEmpty = false;
     // 3.
-    GameObject& painting = box->gameObject();
-    Transform& t = painting.transform();
-    Ref<Shelf> slotRef(slot);
-    for (const Ref<GameObject>& point : slot->allProducts) {
-        if (!point) continue;
-        const Transform& p = point->transform();
-        t.SetRotation(p.rotation());
-        slot->product = &painting;
-        t.SetPosition(p.position());
-        t.SetParent(p.parent(), true);
-        if (MeshRenderer* placeholder = point->GetComponent<MeshRenderer>(); placeholder && placeholder->enabled())
-            placeholder->SetEnabled(false);
-        // A painting still on its way onto the back would keep jumping towards the carry
-        // anchor from its new parent, and with several placement points it ends at the last.
-        DoKill(t, false);
-        DoJump(t, p.position(), kJumpPower, 1, kDropJumpSeconds).OnComplete([slotRef] {
-            Shelf* s = slotRef.get();
-            if (!s) return;
-            if (ShelfParent* group = s->group()) group->ShelfCapacityControll();
-            s->UpdateAvailability();
-        });
-    }
+    if (!PutInFreeSlot(*area, *box)) return;
     // 4.
     stackedBoxes.pop_back();
-    Engine::Current()->Destroy(box);
     // 5.
     SetStackedBoxesPositionOrder();
     dropAreaStayTime = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/WorldText.h"
+#include "shell/ResetSO.h"
 #include "unlocks/LockedArea.h"
 
 namespace easel::game {
@@ -18,7 +19,7 @@ namespace easel::game {
 class ShelfParentSO;
 class Shelf;
 
-class ShelfParent : public LockedArea {
+class ShelfParent : public LockedArea, public LevelResettable {
 public:
     // The group's data asset: unlocked flag, price still to pay, isMoneyControll. Authored.
     Ref<ShelfParentSO> shelfParentSO;
@@ -39,6 +40,8 @@ public:
     // The reset of unlock data: relocks the group at ShelfParentStartMoney unless it is the
     // first shelf.
     void ResetShelfSO();
+    ResetOrder resetOrder() const override { return ResetOrder::ShelfGroups; }
+    void ResetUnlockData() override { ResetShelfSO(); }
     // Ends the current visit (coinNumber = 0); bound for authored events.
     void ShelfExit();
     // Reports the "area_unlock" event with "easel_Area".
