@@ -4,6 +4,7 @@
 #include "platform/core/Transform.h"
 #include "platform/data/Fields.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/ui/UIButton.h"
 #include "player/Player.h"
 #include "player/PlayerMovement.h"
@@ -106,6 +107,7 @@ void Upgrade::CashierCreate(UIButton*) {
     Pay(e->CashierOpeningMoney);
     e->CashierOpen = true;
     Refresh();
+    PlaySound("hire");
     AnalyticsEvents::AssistantUnlocked(true);
 }
 
@@ -127,6 +129,7 @@ void Upgrade::AssistantCreate(UIButton* button) {
     if (roster) roster->HireAssistant(n);
     e->OpenassistantNumber.push_back(n);
     Refresh();
+    PlaySound("hire");
     AnalyticsEvents::AssistantUnlocked(false);
 }
 
@@ -136,6 +139,7 @@ bool Upgrade::BuyLevel(int& counter, const std::vector<int>& prices) {
     if (Wallet() < price) return false;
     Pay(price);
     ++counter;
+    PlaySound("upgrade");
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/SoundPlayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIShadow.h"
@@ -196,6 +197,7 @@ TEST_F(UpgradeTest, HiresShowDoneAndAreNotBoughtTwice) {
     upgrade->CashierCreate(nullptr);
     upgrade->CashierCreate(nullptr);
     EXPECT_EQ(staff->cashierUnlocks, 1);
+    EXPECT_EQ(SoundPlayer::Of(engine).PlayedCount("hire"), 1) << "a hire is heard once";
     EXPECT_TRUE(economy->CashierOpen);
     EXPECT_TRUE(Done(canvasManager->cashierCreateButton));
     EXPECT_FALSE(canvasManager->cashierCreateButton->transform().GetChild(2)->gameObject().activeSelf());
@@ -265,6 +267,7 @@ TEST_F(UpgradeTest, PlayerUpgradesStepAsideForTheEffect) {
     SetWallet(1000);
     upgrade->UpgradeCanvasActive(true);
     upgrade->PlayerCapacityUp(nullptr);
+    EXPECT_EQ(SoundPlayer::Of(engine).PlayedCount("upgrade"), 1);
     EXPECT_FALSE(upgrade->upgradeCanvas->activeSelf());
     Step(40);  // 0.8 s
     EXPECT_FALSE(upgrade->upgradeCanvas->activeSelf());
