@@ -9,6 +9,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/SoundBank.h"
 #include "platform/render/SoundPlayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
@@ -17,6 +18,7 @@
 #include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "tests/player/ShopFixture.h"
+#include "tests/support/TestPaths.h"
 #include "unlocks/AssistantButton.h"
 #include "unlocks/Upgrade.h"
 #include "unlocks/UpgradeCanvasManager.h"
@@ -41,7 +43,11 @@ public:
 
 class UpgradeTest : public ShopFixture {
 protected:
+    void TearDown() override { SoundBank::Global().Reset(); }
     void SetUp() override {
+        std::string error;
+        SoundBank::Global().Reset();
+        ASSERT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
         MakePlayer(Vec3(0, 0, -6), 0);
         movement->startmovementSpeed = 5;
         economy = std::make_unique<LevelUpFeaturesDataSO>();
