@@ -107,6 +107,7 @@ struct PriceOnScreen {
     std::string area;
     Vec3 at;       // pixels; z the depth in front of the camera
     float height;  // pixels
+    int digits;
 };
 
 std::vector<PriceOnScreen> PricesInView() {
@@ -121,7 +122,8 @@ std::vector<PriceOnScreen> PricesInView() {
         const Vec3 c = cam->WorldToScreenPoint(t.position());
         const Vec3 top = cam->WorldToScreenPoint(t.position() + up);
         const Vec3 bottom = cam->WorldToScreenPoint(t.position() - up);
-        out.push_back({area->gameObject().name, c, glm::length(Vec2(top) - Vec2(bottom))});
+        out.push_back({area->gameObject().name, c, glm::length(Vec2(top) - Vec2(bottom)),
+                       static_cast<int>(text->text.size())});
     }
     return out;
 }
@@ -143,8 +145,10 @@ TEST_P(PricesInViewAt, EveryPriceIsOnScreenReadableAndClearOfTheHud) {
     for (const PriceOnScreen& p : prices) {
         SCOPED_TRACE(p.area + " at " + std::to_string(p.at.x) + ", " + std::to_string(p.at.y));
         EXPECT_GT(p.at.z, 0) << "in front of the camera";
-        EXPECT_GE(p.at.x, margin);
-        EXPECT_LE(p.at.x, screen.x - margin);
+        // Digits are about 0.6 of their height wide: the whole number stays on the screen.
+        const float halfWidth = 0.3f * p.height * static_cast<float>(p.digits);
+        EXPECT_GE(p.at.x - halfWidth, 0.5f * margin);
+        EXPECT_LE(p.at.x + halfWidth, screen.x - 0.5f * margin);
         EXPECT_GE(p.at.y, margin);
         EXPECT_LE(p.at.y, screen.y - margin);
         EXPECT_GE(p.height, 0.022f * screen.y) << "digits tall enough to read";
