@@ -118,6 +118,7 @@ protected:
             GameObject* slot = scene().CreateObject("Slot" + std::to_string(i + 1), &root->transform());
             slot->transform().SetLocalPosition(Vec3(static_cast<float>(i) - 1, 1, 1.5f));
             GameObject* point = scene().CreateObject("Point", &slot->transform());
+            point->transform().SetLocalPosition(Vec3(0, 0.5f, 0));  // above the slot's origin
             point->AddComponent<MeshRenderer>();
             Shelf* shelf = slot->AddComponent<Shelf>();
             shelf->allProducts = {Ref<GameObject>(point)};

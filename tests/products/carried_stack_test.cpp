@@ -134,6 +134,23 @@ TEST_F(CarriedStackTest, DropsFillSlotsInOrderAndLeaveNoStackBox) {
     EXPECT_EQ(shelf.area->shelfAreaArrow.get(), nullptr) << "the first drop removes the guide's arrow";
 }
 
+// Where a pile and a shelf group overlap, a painting can be put down while its jump onto the
+// back is still under way: it lands on its slot, not at the carry anchor's spot under the slot.
+TEST_F(CarriedStackTest, PaintingDroppedMidJumpEndsOnItsSlot) {
+    PileUnderPlayer(1);
+    ShelfGroup shelf = MakeShelfGroup("Shelf", Vec3(0, -0.3f, 0), 3, true);
+    StepUntil([&] { return stack->carriedCount() == 1; }, 40);
+    ASSERT_EQ(stack->carriedCount(), 1);
+    StepUntil([&] { return stack->carriedCount() == 0; }, 20);
+    ASSERT_FALSE(shelf.slots[0]->isEmpty);
+    Step(30);  // past the end of the 0.33 s jump onto the back
+    const GameObject* painting = shelf.slots[0]->product.get();
+    ASSERT_NE(painting, nullptr);
+    EXPECT_EQ(painting->transform().parent(), &shelf.slots[0]->transform());
+    EXPECT_LT(glm::length(painting->transform().position() - shelf.slots[0]->allProducts[0]->transform().position()), 1e-4f);
+    EXPECT_EQ(shelf.capacityText->text, "1/3");
+}
+
 TEST_F(CarriedStackTest, LockedGroupTakesNothingAndFullGroupKeepsThePaintings) {
     PileUnderPlayer(2);
     ShelfGroup locked = MakeShelfGroup("Locked", Vec3(10, 0, 0), 3, false, 80);
