@@ -10,6 +10,7 @@
 #include <string>
 
 #include "customers/CustomerAI.h"
+#include "customers/CustomerEmojiManager.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawingBot.h"
 #include "drawing/LineRainbowMixer.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/DataFolder.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/WorldText.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
 
@@ -58,7 +60,8 @@ TEST_F(PaintAndSell, FingerPaintedPictureIsSoldToTheFirstVipForTheAgreedPrice) {
 
     int firstOffer = 0, offers = 0, largestQueue = 0, vipsSeen = 0;
     std::set<const CustomerAI*> vips;
-    bool linesChecked = false, blackLine = false, rainbowLine = false;
+    bool linesChecked = false, blackLine = false, rainbowLine = false, heart = false, happy = false;
+    bool bubbleShowsOffer = false;
     int linePoints = 0;
     for (int frame = 0; frame < 60 * 150 && !bot->done(); ++frame) {
         e.Step(1.0f / 60);
@@ -71,6 +74,12 @@ TEST_F(PaintAndSell, FingerPaintedPictureIsSoldToTheFirstVipForTheAgreedPrice) {
                 firstOffer = c->offerMoney;
                 ++offers;
             }
+            if (const CustomerEmojiManager* moods = c->customerEmojiManager.get(); moods && moods->emojis.size() == 4) {
+                heart = heart || moods->emojis[CustomerEmojiManager::Love]->activeSelf();
+                happy = happy || moods->emojis[CustomerEmojiManager::Happy]->activeSelf();
+            }
+            if (c->offerVipCanvas && c->offerVipCanvas->activeSelf() && c->offerText)
+                bubbleShowsOffer = bubbleShowsOffer || c->offerText->text == std::to_string(c->offerMoney);
         }
         // Once the turn is over the strokes are lines on the painting that waits for its buyer.
         if (!linesChecked && bot->step() == DrawingBot::Step::WaitForVip) {
@@ -97,6 +106,9 @@ TEST_F(PaintAndSell, FingerPaintedPictureIsSoldToTheFirstVipForTheAgreedPrice) {
     EXPECT_GE(vipsSeen, 4) << "three called, a fourth sent to the last place as the first walked up";
     // One ask for more: the agreed price is the first offer raised by 20 %.
     EXPECT_EQ(offers, 1);
+    EXPECT_TRUE(heart) << "the VIP looks at the painting with a heart";
+    EXPECT_TRUE(bubbleShowsOffer) << "the price bubble shows the offer";
+    EXPECT_TRUE(happy) << "the buyer is happy";
     EXPECT_EQ(bot->agreedPrice(), CustomerAI::RaisedOffer(firstOffer));
     ASSERT_TRUE(Player::Instance);
     EXPECT_EQ(Player::Instance->wallet(), bot->walletBeforeSale() + bot->agreedPrice());
