@@ -83,7 +83,7 @@ FrameSummary FrameTimes::Run() const { return Summarise(run_); }
 std::vector<std::string> ReadoutLines(const FrameSummary& r, const std::string& quality) {
     return {Format("%.1f fps   %d draw calls", r.fps, r.drawCallsMedian),
             Format("frame %.1f ms median, %.1f worst", r.medianMs, r.worstMs),
-            Format("last %.0f s   %s", r.seconds, quality.c_str())};
+            quality};
 }
 
 std::string RunSummaryText(const FrameTimes& t, const std::string& quality) {

@@ -151,7 +151,7 @@ struct FrameView {
     Vec3 camPos{0, 10, -10}, camFwd{0, -0.7071f, 0.7071f}, camRight{1, 0, 0}, camUp{0, 0.7071f, 0.7071f};
     Color clear{0.74f, 0.86f, 0.95f, 1};
     float fov = 60, aspect = 1;
-    float focalPixels = 1;  // pixels per unit of size at one unit of depth
+    float focalPixels = 1;  // scene-target pixels per unit of size at one unit of depth
     std::array<Vec4, 6> frustum{};  // planes of the view, normals pointing in
 
     // False when a box (centre, half size) lies wholly outside the view.
@@ -697,7 +697,7 @@ FrameView Renderer::Impl::PrepareView(int width, int height, const RenderQuality
         f.view = glm::lookAt(f.camPos, f.camPos + f.camFwd, Vec3(0, 1, 0));
     }
     f.viewProj = f.proj * f.view;
-    f.focalPixels = f.screen.y * 0.5f * f.proj[1][1];
+    f.focalPixels = f.screen.y * std::clamp(q.scale, kMinRenderScale, 1.0f) * 0.5f * f.proj[1][1];
     {
         const glm::mat4 t = glm::transpose(f.viewProj);  // rows of the matrix
         f.frustum = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
@@ -757,13 +757,13 @@ void Renderer::Impl::GatherMesh(MeshRenderer& r, const FrameView& f) {
     // objects, so that the depth test skips their covered pixels.
     const bool backdrop = glm::length(half) > 4.0f;
     // Rounded shapes seen small are drawn with fewer vertices (by the largest half extent in
-    // pixels: an edge then strays less than half a pixel from the full shape's); their shadows
-    // with the fewest, the map's texels being coarser than the screen's pixels.
+    // pixels of the scene target: an edge then strays at most a quarter of a pixel from the
+    // full shape's); their shadows with the fewest, the map's texels being coarser than that.
     int detail = 0, shadowDetail = 0;
     if (r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule || r.mesh == PrimitiveMesh::RoundedBox ||
         r.mesh == PrimitiveMesh::Cylinder || r.mesh == PrimitiveMesh::Cone) {
         const float px = std::max(half.x, std::max(half.y, half.z)) * f.focalPixels / std::max(depth, 0.3f);
-        detail = px >= 48 ? 0 : (px >= 24 ? 1 : (px >= 8 ? 2 : 3));
+        detail = px >= 40 ? 0 : (px >= 10 ? 1 : (px >= 4 ? 2 : 3));
         shadowDetail = 3;
     }
     const bool seen = f.Sees(centre, half);

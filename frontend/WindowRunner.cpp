@@ -113,7 +113,7 @@ void OnIconify(GLFWwindow* w, int iconified) {
 // The F3 readout: a dark box at the left, under the top of the interface.
 void PaintReadout(UiPainter& p, Vec2 screen, const std::vector<std::string>& lines) {
     const float px = std::max(14.0f, screen.y * 0.017f);
-    const float lineH = px * 1.3f, w = px * 15, h = lineH * static_cast<float>(lines.size()) + px * 0.6f;
+    const float lineH = px * 1.3f, w = px * 16.5f, h = lineH * static_cast<float>(lines.size()) + px * 0.6f;
     const Vec2 min{px * 0.5f, screen.y * 0.80f - h};
     p.Rect(min, min + Vec2(w, h), {0, 0, 0, 0.6f}, px * 0.4f);
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -12,6 +12,10 @@
 #include "platform/core/Engine.h"
 #include "tests/support/TestPaths.h"
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
 namespace easel::test {
 namespace {
 
@@ -41,6 +45,38 @@ TEST(WindowRunnerTest, ScreenshotAfterNFramesThenQuitsAsAnApplication) {
     std::fseek(f, 0, SEEK_END);
     EXPECT_GT(std::ftell(f), 20000) << "a PNG of a drawn scene, not a blank one";
     std::fclose(f);
+}
+
+TEST(WindowRunnerTest, ReadoutIsDrawnAndStatsArePrintedAtTheEnd) {
+    VirtualDisplay display;
+    if (!display.Ensure()) GTEST_SKIP() << "no X server can be had: " << display.error();
+    PinGlDriver();
+    Engine engine;
+    BuildSampleScene(engine.activeScene());
+    WindowOptions opt;
+    opt.frames = 40;
+    opt.showReadout = true;
+    opt.stats = true;
+    opt.quality = {1.0f, ShadowQuality::High};
+    opt.screenshot = BinaryPath("window-runner-readout.png");
+    std::remove(opt.screenshot.c_str());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(RunWindowed(engine, opt), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* part : {"frame work median", "p90", "p99", "worst", "draw calls median", "scale 1.00, shadows high (fixed)"})
+        EXPECT_NE(out.find(part), std::string::npos) << part << " in:\n" << out;
+    // The readout's dark box sits at the left, under the top of the interface.
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(opt.screenshot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    int dark = 0;
+    for (int y = h * 20 / 100 + 4; y < h * 20 / 100 + 40; ++y)
+        for (int x = 14; x < 60; ++x) {
+            const unsigned char* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+            if (p[0] < 110 && p[1] < 110 && p[2] < 110) ++dark;
+        }
+    stbi_image_free(px);
+    EXPECT_GT(dark, 400) << "the readout's box is drawn over the scene";
 }
 
 TEST(ScreenSleepTest, KeepsTheScreenAwakeOnlyWhileTheSettingAsks) {
