@@ -18,6 +18,7 @@
 #include "frontend/IconAtlas.h"
 #include "frontend/Shaders.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Icons.h"
 #include "platform/render/Light.h"
@@ -1349,8 +1350,16 @@ void Renderer::Impl::PresentPass(const FrameView& f, GLuint output) {
         // Resolve the samples into the output.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+        while (glGetError() != GL_NO_ERROR) {
+        }
         glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, output);
+        if (glGetError() != GL_NO_ERROR) {
+            // The output's format does not take a resolve (ES 3.0 asks for the same one): draw
+            // straight into it from the next frame on.
+            Log::Warning("renderer: the window takes no multisample resolve; drawing without multisampling");
+            maxSamples = 0;
+        }
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output);
