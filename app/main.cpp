@@ -12,7 +12,7 @@
 #include "frontend/WindowRunner.h"
 #include "customers/ShopLoopBot.h"
 #include "drawing/DrawingBot.h"
-#include "player/AreaBuyingBot.h"
+#include "unlocks/AreaBuyingBot.h"
 #include "products/StockShelvesBot.h"
 #include "shell/DebugLevelWin.h"
 #include "shell/GameRuntime.h"

@@ -101,7 +101,7 @@ void DrawLine::DrawingLine() {
     PhysicsWorld* physics = PhysicsWorld::Of(*this);
     if (!cam || !physics) return;
     RaycastHit hit;
-    if (!physics->Raycast(*cam, Engine::Current()->input().pointerPosition(), hit, kInfiniteDistance,
+    if (!physics->Raycast(cam->ScreenPointToRay(Engine::Current()->input().pointerPosition()), hit, kInfiniteDistance,
                           kDrawingLayerMask))
         return;
     if (!hitObj && hit.collider) hitObj = &hit.collider->gameObject();

@@ -23,7 +23,7 @@
 
 #include "frontend/RenderQuality.h"
 #include "platform/core/MathTypes.h"
-#include "platform/ui/TextAlignment.h"
+#include "platform/render/TextAlignment.h"
 
 namespace easel {
 

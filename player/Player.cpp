@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "customers/CoinText.h"
+#include "player/CoinText.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
 #include "platform/data/Instantiate.h"

@@ -11,7 +11,7 @@
 #include "player/Player.h"
 #include "platform/clients/Services.h"
 #include "shell/CanvasManager.h"
-#include "shell/PreferenceKeys.h"
+#include "services/PreferenceKeys.h"
 #include "shell/TutorialDataSO.h"
 
 namespace easel::game {

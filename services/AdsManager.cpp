@@ -9,7 +9,7 @@
 #include "platform/data/Settings.h"
 #include "platform/core/Time.h"
 #include "services/AnalyticsEvents.h"
-#include "shell/PreferenceKeys.h"
+#include "services/PreferenceKeys.h"
 
 namespace easel::game {
 

@@ -6,7 +6,7 @@
 #include "platform/clients/Services.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/AdsManager.h"
-#include "shell/PreferenceKeys.h"
+#include "services/PreferenceKeys.h"
 
 namespace easel::game {
 

@@ -10,7 +10,7 @@
 #include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PlayerDataSO.h"
-#include "shell/PreferenceKeys.h"
+#include "services/PreferenceKeys.h"
 #include "shell/TutorialDataSO.h"
 
 namespace easel::game {

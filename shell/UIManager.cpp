@@ -20,7 +20,7 @@
 #include "platform/ui/UIText.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsEvents.h"
-#include "shell/PreferenceKeys.h"
+#include "services/PreferenceKeys.h"
 
 namespace easel::game {
 

@@ -49,7 +49,7 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineId id) const;
 
-    // Delayed calls of a bound operation by its name (Bindings.h), once or repeating.
+    // Delayed calls of a bound operation by its name (TypeRegistry::Operation), once or repeating.
     // They keep running while the behaviour is disabled and end when it is destroyed.
     void Invoke(std::string_view operation, float delaySeconds);
     void InvokeRepeating(std::string_view operation, float delaySeconds, float repeatSeconds);

@@ -3,9 +3,10 @@
 // type it derives from, and its bindable operations (the operations that authored content
 // binds to buttons, animation events and delayed calls by name).
 //
-//   EASEL_REGISTER_COMPONENT(UIManager)            // in UIManager.cpp
-//   ... in a registration function:
-//   TypeRegistry::Operation<UIManager>("OnTapToContinue", &UIManager::OnTapToContinue);
+//   static TypeRegistrar reg([] {                  // in UIManager.cpp
+//       TypeRegistry::Register<UIManager>("UIManager");
+//       TypeRegistry::Operation<UIManager>("OnTapToContinue", &UIManager::OnTapToContinue);
+//   });
 //
 // Authored fields are declared through the same registry (Fields.h).
 #include <functional>

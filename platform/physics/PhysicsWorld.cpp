@@ -11,7 +11,6 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 
 namespace easel {
 
@@ -651,11 +650,6 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     hit.point = origin + dir * hit.distance;
     hit.normal = cb.normal;
     return true;
-}
-
-bool PhysicsWorld::Raycast(const Camera& camera, Vec2 screenPoint, RaycastHit& hit, float maxDistance,
-                           LayerMask layers, QueryTriggers triggers) {
-    return Raycast(camera.ScreenPointToRay(screenPoint), hit, maxDistance, layers, triggers);
 }
 
 // ---- trigger events --------------------------------------------------------------------------

@@ -30,7 +30,7 @@
 #include "platform/physics/DebugLines.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/RaycastHit.h"
-#include "platform/render/Ray.h"
+#include "platform/core/Ray.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -39,7 +39,6 @@ class btDiscreteDynamicsWorld;
 
 namespace easel {
 
-class Camera;
 class Collider;
 class Rigidbody;
 
@@ -80,9 +79,6 @@ public:
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfiniteDistance,
                  LayerMask layers = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfiniteDistance,
-                 LayerMask layers = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
-    // From a camera through a screen point (pixels, origin at the bottom left; Camera.h).
-    bool Raycast(const Camera& camera, Vec2 screenPoint, RaycastHit& hit, float maxDistance = kInfiniteDistance,
                  LayerMask layers = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
     // Outlines of every collider taking part (triggers in yellow, bodies in green, static

@@ -7,7 +7,7 @@
 // (active scene first, then the persistent one); game code reaches it with Camera::main().
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/render/Ray.h"
+#include "platform/core/Ray.h"
 
 namespace easel {
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/ui/TextAlignment.h"
+#include "platform/render/TextAlignment.h"
 
 namespace easel {
 

@@ -8,7 +8,7 @@
 #include "customers/CoinParent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 
 namespace easel::game::test {
 

@@ -76,13 +76,13 @@ TEST_F(RaycastTest, FromACameraThroughAScreenPoint) {
     auto* cam = camObj->AddComponent<Camera>();
     const Vec2 screen = Camera::screenSize();
     RaycastHit hit;
-    ASSERT_TRUE(physics->Raycast(*cam, screen * 0.5f, hit, kInfiniteDistance, 4096));
+    ASSERT_TRUE(physics->Raycast(cam->ScreenPointToRay(screen * 0.5f), hit, kInfiniteDistance, 4096));
     EXPECT_EQ(hit.collider->gameObject().name, "drawing");
     EXPECT_NEAR(hit.distance, 13.9f, 1e-3f);
     EXPECT_NEAR(hit.point.x, 0, 1e-3f);
     EXPECT_NEAR(hit.point.y, 0, 1e-3f);
     // The bottom left corner of the screen looks past the 2 x 2 wall.
-    EXPECT_FALSE(physics->Raycast(*cam, {0, 0}, hit, kInfiniteDistance, 4096));
+    EXPECT_FALSE(physics->Raycast(cam->ScreenPointToRay({0, 0}), hit, kInfiniteDistance, 4096));
 }
 
 TEST_F(RaycastTest, BodyCollidersReportTheirOwnColliderAndTheBody) {

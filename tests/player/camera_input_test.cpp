@@ -5,7 +5,7 @@
 #include "player/InputManager.h"
 #include "player/RotateTowardsCamera.h"
 #include "player/SmoothDamp.h"
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 
 namespace easel::game::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/TypeRegistry.h"
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 
 namespace easel::game::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "player/CharacterAnimationDriver.h"
 #include "shell/CanvasManager.h"
 #include "shell/TutorialDataSO.h"
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 
 namespace easel::game::test {
 namespace {

@@ -1,7 +1,7 @@
 // The three wallet operations: what they do to the wallet, its text, thrown coins and pulses.
 #include <gtest/gtest.h>
 
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 
 namespace easel::game::test {
 namespace {

@@ -23,7 +23,7 @@
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/ShelfParentSO.h"
 #include "shell/TutorialDataSO.h"
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 #include "tutorial/TutorialManager.h"
 
 namespace easel::game::test {

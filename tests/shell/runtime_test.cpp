@@ -15,7 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/SoundPlayer.h"
 #include "platform/ui/InterfaceInput.h"
-#include "player/AreaBuyingBot.h"
+#include "unlocks/AreaBuyingBot.h"
 #include "shell/GameRuntime.h"
 
 namespace easel::game::test {

@@ -17,7 +17,7 @@
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/NextLevelDataSO.h"
 #include "shell/PlayerDataSO.h"
-#include "shell/PreferenceKeys.h"
+#include "services/PreferenceKeys.h"
 #include "shell/TutorialDataSO.h"
 #include "shell/UIManager.h"
 #include "unlocks/NextLevelParent.h"

@@ -19,7 +19,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/UIText.h"
-#include "player/AreaBuyingBot.h"
+#include "unlocks/AreaBuyingBot.h"
 #include "player/CameraFollow.h"
 #include "player/Player.h"
 #include "shell/AreaDataSO.h"

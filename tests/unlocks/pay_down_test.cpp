@@ -10,7 +10,7 @@
 #include "platform/clients/Services.h"
 #include "services/AdsManager.h"
 #include "shell/CanvasManager.h"
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SoundBank.h"
 #include "platform/render/SoundPlayer.h"

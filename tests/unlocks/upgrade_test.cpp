@@ -17,7 +17,7 @@
 #include "platform/ui/UIText.h"
 #include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
-#include "tests/player/ShopFixture.h"
+#include "tests/support/ShopFixture.h"
 #include "tests/support/TestPaths.h"
 #include "unlocks/AssistantButton.h"
 #include "unlocks/Upgrade.h"

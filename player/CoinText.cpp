@@ -1,4 +1,4 @@
-#include "customers/CoinText.h"
+#include "player/CoinText.h"
 
 #include "platform/core/TypeRegistry.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "customers/CoinText.h"
+#include "player/CoinText.h"
 #include "platform/core/Engine.h"
 #include "platform/clients/LocalHaptics.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "player/AreaBuyingBot.h"
+#include "unlocks/AreaBuyingBot.h"
 
 #include <algorithm>
 #include <limits>
