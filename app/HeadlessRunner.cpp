@@ -16,6 +16,10 @@ HeadlessRunReport RunHeadless(Engine& engine, const HeadlessRunLimits& limits) {
             report.quitByGame = true;
             break;
         }
+        if (limits.stopRequested && limits.stopRequested()) {
+            report.stopped = true;
+            break;
+        }
         if (limits.frames && report.frames >= *limits.frames) break;
         const double elapsed = engine.time().time - start;
         if (limits.seconds && elapsed + 1e-9 >= *limits.seconds) break;

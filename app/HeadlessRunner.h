@@ -3,6 +3,7 @@
 // time, as fast as the machine allows, until a frame or time limit or a quit request.
 // At the end it quits as an application does (the quit broadcast runs, so saves are written).
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace easel {
@@ -12,12 +13,15 @@ class Engine;
 struct HeadlessRunLimits {
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
+    // Asked between two frames; true ends the run as a quit does (a quit signal, QuitSignals.h).
+    std::function<bool()> stopRequested;
 };
 
 struct HeadlessRunReport {
     std::int64_t frames = 0;
     double gameSeconds = 0;
     bool quitByGame = false;  // the game asked to quit before the limit
+    bool stopped = false;     // stopRequested ended the run
 };
 
 HeadlessRunReport RunHeadless(Engine& engine, const HeadlessRunLimits& limits);

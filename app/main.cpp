@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
+#include "app/QuitSignals.h"
 #include "platform/core/Log.h"
 #include "app/RunOptions.h"
 #include "frontend/FullShopScene.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
         std::fputs(RunOptionsHelp().c_str(), stdout);
         return 0;
     }
+
+    // A terminal's SIGTERM, SIGINT or SIGHUP quits as closing the window does, with the save.
+    InstallQuitSignals();
+    const auto stop = [] { return QuitSignalReceived() != 0; };
 
     game::DebugLevelWin::winOnStart = opt.winLevel;
     game::GameRuntime runtime;
@@ -57,11 +62,11 @@ int main(int argc, char** argv) {
     }
 
     Engine& engine = runtime.engine();
-    HeadlessRunLimits limits{opt.frames, opt.seconds};
+    HeadlessRunLimits limits{opt.frames, opt.seconds, stop};
     if (!opt.bot.empty()) {
         // The scripted player joins once a level scene plays (the boot scene has nothing to buy).
         const float dt = 1.0f / static_cast<float>(engine.settings().targetFrameRate);
-        for (int i = 0; i < 600 && engine.activeScene().buildIndex() < 1; ++i) engine.Step(dt);
+        for (int i = 0; i < 600 && engine.activeScene().buildIndex() < 1 && !stop(); ++i) engine.Step(dt);
         if (opt.bot == "shop") {
             auto* shop = CreateGameObject("Bot")->AddComponent<game::ShopLoopBot>();
             // The shopkeeper keeps the shop going for the time asked for, then quits.
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
         // A screenshot is of the best quality unless asked otherwise: it must not depend on the machine.
         wo.quality = ResolveQualitySetting(Services::preferences(), opt.renderScale, opt.shadows,
                                            !opt.screenshot.empty());
+        wo.stopRequested = stop;
         const int rc = RunWindowed(engine, wo);
         std::printf("easel: ran %lld frames, %.2f s of game time in the window\n",
                     static_cast<long long>(engine.time().frameCount), engine.time().time);

@@ -209,6 +209,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         const double dt = fixed || frames == 0 ? frameTime : interval;
 
         glfwPollEvents();
+        if (options.stopRequested && options.stopRequested()) break;
         screenSleep.Tick(engine.settings().screenNeverSleeps, glfwGetTime());
         int fw = 0, fh = 0;
         window.FramebufferSize(fw, fh);

@@ -3,8 +3,11 @@
 // engine's frame loop at settings().targetFrameRate. Each frame it feeds the mouse (as the
 // finger) and the keys into Input, keeps Input::screenSize at the framebuffer size, runs
 // Engine::Step, plays sounds and draws. Closing the window, or reaching the frame or time
-// limit, quits as an application does (Engine::Quit, so the quit broadcast runs).
+// limit, quits as an application does (Engine::Quit, so the quit broadcast runs). Losing the
+// window's focus is the application losing focus (Engine::BroadcastFocus) and minimising it
+// is a pause, restoring it a resume (Engine::BroadcastPause): the persister saves on both.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +39,8 @@ struct WindowOptions {
     QualitySetting quality;
     bool stats = false;        // print the frame-time summary to standard output at the end
     bool showReadout = false;  // start with the F3 readout on
+    // Asked once a frame; true closes the window as the user would (a quit signal).
+    std::function<bool()> stopRequested;
 };
 
 // Returns 0 after a normal end, 1 when the window or the renderer could not start (the

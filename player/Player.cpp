@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "player/CoinText.h"
@@ -46,21 +48,28 @@ void Player::RefreshCoinText() {
     if (coinText) coinText->text = std::to_string(wallet());
 }
 
+namespace {
+// The wallet holds at the ends of the int range instead of wrapping round.
+int Saturated(long long coins) {
+    return static_cast<int>(std::clamp<long long>(coins, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void Player::PlayerCoinIncrease(int _coinAmount) {
-    SetWallet(wallet() + _coinAmount);
+    SetWallet(Saturated(static_cast<long long>(wallet()) + _coinAmount));
     TutorialArtistAreaLook();
 }
 
 void Player::PlayerCoinDecrease(const Vec3& _finishPos, float _time, int _money) {
     if (!playerDataSO || wallet() <= 0) return;
-    SetWallet(wallet() - _money);
+    SetWallet(Saturated(static_cast<long long>(wallet()) - _money));
     ThrowCoin(_finishPos, _time);
     Services::haptics().Light();
 }
 
 void Player::PlayerUpgradeCoinDecrease(int _coinAmount) {
     if (!playerDataSO || wallet() <= 0) return;
-    SetWallet(wallet() - _coinAmount);
+    SetWallet(Saturated(static_cast<long long>(wallet()) - _coinAmount));
 }
 
 void Player::ThrowCoin(const Vec3& finishPos, float time) {

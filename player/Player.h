@@ -1,7 +1,8 @@
 #pragma once
 // The player character's root behaviour: the singleton other parts reach the player through,
 // its move and carry states, and the wallet. Every change of PlayerDataSO::playerCoin goes
-// through one of the three wallet operations below, which also refresh the wallet text.
+// through one of the three wallet operations below, which also refresh the wallet text. The
+// wallet saturates at the ends of the 32-bit range rather than overflowing.
 #include "platform/core/Behaviour.h"
 #include "platform/data/ContentTemplateRef.h"
 #include "platform/core/MathTypes.h"

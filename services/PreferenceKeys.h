@@ -23,4 +23,9 @@ inline constexpr const char* kGem = "Gem";
 inline constexpr const char* kDrawAreaAmount = "DrawAreaAmount";
 inline constexpr const char* kColorListNumber = "ColorListNumber";
 
+// The highest stored level the game takes as it is. Nobody wins a million levels; a larger
+// stored value is damage, and at the top of the int range `level + 1` would overflow. The
+// boot clamps the stored value to this with a warning; readers may then add 1 safely.
+inline constexpr int kMaxLevel = 1000000;
+
 }  // namespace easel::game::prefkeys

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "platform/data/DataFolder.h"
+#include "platform/data/SaveCommit.h"
+#include "shell/PersistableSO.h"
 #include "platform/core/Log.h"
 #include "platform/clients/ServiceClientsSystem.h"
 #include "platform/clients/Services.h"
@@ -32,6 +34,8 @@ GameRuntime::~GameRuntime() {
     // Scenes go before the content folder that holds their templates and assets.
     engine_.reset();
     content_.reset();
+    // The last save (quit, or the scene closing) is on the disk before the run ends.
+    PersistableSO::FlushSaves();
 }
 
 std::string GameRuntime::DefaultContentDir() {
@@ -50,7 +54,17 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
         }
         DataFolder::SetCurrent(folder);
         folder.StartLogFile();
+        // Before anything is read: finish a save that had committed, drop one that had not.
+        const SaveRecovery recovery = SaveCommit::Recover(folder.root());
+        for (const std::string& w : recovery.warnings) Log::Warning(w);
+        if (recovery.outcome == SaveRecovery::Outcome::RolledForward)
+            Log::Info("saves: finished the save that was interrupted");
+        else if (recovery.outcome == SaveRecovery::Outcome::RolledBack)
+            Log::Info("saves: dropped a save that was interrupted before it was complete; the one before it is kept");
         Services::UseLocalClients(folder);
+        // Preference keys go to the disk with the data assets saved in the same frame.
+        Services::preferences().SetStager(
+            [](const std::string& path, std::string text) { PersistableSO::StageFile(path, std::move(text)); });
     }
     const std::string dir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     // Advertising and analytics keys are build settings; a missing file leaves them empty and

@@ -18,6 +18,10 @@ void LevelUpFeatures::Awake() {
         return;
     }
     Instance = this;
+}
+
+void LevelUpFeatures::Start() {
+    if (Instance.get() != this) return;
     if (const LevelUpFeaturesDataSO* so = levelUpFeaturesDataSO.get())
         for (const std::string& problem : so->TableProblems())
             Log::Warning("economy asset '" + so->name + "': " + problem + " (the last entry is used past the end)");

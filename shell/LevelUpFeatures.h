@@ -15,9 +15,11 @@ public:
 
     Ref<LevelUpFeaturesDataSO> levelUpFeaturesDataSO;  // authored
 
-    // A second copy removes its own scene object; the first one's asset stays in use. An
-    // economy asset whose value tables lack their "fully upgraded" entry is reported once.
+    // A second copy removes its own scene object; the first one's asset stays in use.
     void Awake() override;
+    // An economy asset whose value tables lack their "fully upgraded" entry is reported once,
+    // here rather than on creation: the scene's persister has loaded the saved tables by then.
+    void Start() override;
 };
 
 }  // namespace easel::game

@@ -1,5 +1,7 @@
 #include "shell/LevelUpFeaturesDataSO.h"
 
+#include <algorithm>
+
 #include "platform/data/Fields.h"
 
 namespace easel::game {
@@ -59,6 +61,38 @@ std::vector<std::string> LevelUpFeaturesDataSO::TableProblems() const {
                           " has " + std::to_string(p.priceCount) + " prices, so it needs " +
                           std::to_string(p.priceCount + 1));
     return out;
+}
+
+void LevelUpFeaturesDataSO::CheckLoadedValues(std::vector<std::string>& problems) {
+    struct Counter {
+        const char* name;
+        int& value;
+        std::size_t prices;
+    };
+    const Counter counters[] = {
+        {"ChargeSpeedLevelNumber", ChargeSpeedLevelNumber, ChargeSpeedLevelUpMoney.size()},
+        {"AssistantSpeedLevelNumber", AssistantSpeedLevelNumber, AssistantsSpeedLevelUpMoney.size()},
+        {"AssistantCapacityLevelNumber", AssistantCapacityLevelNumber, AssistantsCapacityLevelUpMoney.size()},
+    };
+    for (const Counter& c : counters) {
+        const int top = static_cast<int>(std::min<std::size_t>(c.prices, 1000000));
+        const int clamped = std::clamp(c.value, 0, top);
+        if (clamped != c.value) {
+            problems.push_back(std::string(c.name) + " " + std::to_string(c.value) + " is outside 0.." +
+                               std::to_string(top) + "; set to " + std::to_string(clamped));
+            c.value = clamped;
+        }
+    }
+    std::vector<int> kept;
+    for (int n : OpenassistantNumber) {
+        if (n < 0 || n > 2 || std::find(kept.begin(), kept.end(), n) != kept.end()) {
+            problems.push_back("OpenassistantNumber lists " + std::to_string(n) +
+                               ", which is not a hired assistant's number (0..2, each once); dropped");
+            continue;
+        }
+        kept.push_back(n);
+    }
+    OpenassistantNumber = std::move(kept);
 }
 
 }  // namespace easel::game

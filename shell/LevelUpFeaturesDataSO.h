@@ -55,6 +55,10 @@ public:
     // a value table without one more entry than its price table.
     std::vector<std::string> TableProblems() const;
 
+    // Saved progress out of range: each level counter is kept within 0 .. the length of its
+    // price table (fully upgraded), hired assistant numbers within 0..2, each at most once.
+    void CheckLoadedValues(std::vector<std::string>& problems) override;
+
 private:
     template <class V>
     static V At(const std::vector<V>& table, int index, V fallback) {

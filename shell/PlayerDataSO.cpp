@@ -12,4 +12,11 @@ static TypeRegistrar reg([] {
         .Field("playerLevelNumber", &PlayerDataSO::playerLevelNumber);
 });
 
+void PlayerDataSO::CheckLoadedValues(std::vector<std::string>& problems) {
+    if (playerLevelNumber < 0) {
+        problems.push_back("playerLevelNumber " + std::to_string(playerLevelNumber) + " is below 0; set to 0");
+        playerLevelNumber = 0;
+    }
+}
+
 }  // namespace easel::game

@@ -9,6 +9,10 @@ class PlayerDataSO : public DataAsset {
 public:
     int playerCoin = 0;         // coins the player holds
     int playerLevelNumber = 0;  // index into PlayerCapacity / PlayerLevelUpMoney of the level's economy
+
+    // A negative capacity level from a save is set to 0 (the upper end depends on the level's
+    // economy, whose readers hold on to the table's last entry).
+    void CheckLoadedValues(std::vector<std::string>& problems) override;
 };
 
 }  // namespace easel::game

@@ -67,6 +67,12 @@ int Preload::ChooseLevelScene(Preferences& prefs, int sceneCount, const std::str
         prefs.SetInt(levelKey, 1);
         return 1;
     }
+    if (level > prefkeys::kMaxLevel) {
+        Log::Warning("stored level " + std::to_string(level) + " is past " + std::to_string(prefkeys::kMaxLevel) +
+                     "; set to " + std::to_string(prefkeys::kMaxLevel));
+        prefs.SetInt(levelKey, prefkeys::kMaxLevel);
+        return ChooseLevelScene(prefs, sceneCount, levelKey, sceneKey);
+    }
     if (level < sceneCount) return level;
     if (!prefs.HasKey(sceneKey)) prefs.SetInt(sceneKey, 2);
     const int scene = prefs.GetInt(sceneKey);

@@ -58,7 +58,11 @@ static TypeRegistrar reg([] {
 });
 
 namespace {
-int StoredLevel() { return Services::preferences().GetInt(prefkeys::kLevel); }
+// Clamped as the boot does, so that `+ 1` stays in range even if the boot has not run.
+int StoredLevel() {
+    const int level = Services::preferences().GetInt(prefkeys::kLevel);
+    return level > prefkeys::kMaxLevel ? prefkeys::kMaxLevel : level;
+}
 void SetShown(const Ref<GameObject>& object, bool on) {
     if (GameObject* g = object.get()) g->SetActive(on);
 }

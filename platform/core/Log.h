@@ -17,7 +17,8 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Appends every later line to `path` (the data folder's log file).
+    // Appends every later line to `path` (the data folder's log file). False (errno set) when
+    // it cannot be opened or is not a regular file; it never waits on a pipe.
     static bool OpenFile(const std::string& path);
     static void CloseFile();
     // Standard error output can be silenced (tests, benchmarks); files and captures still get lines.

@@ -5,57 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/data/FileOps.h"
+
 namespace easel {
-namespace {
-
-// Splits "a/b/c.json" into the folder "a/b" and the name "c.json"; a bare name lives in ".".
-void splitPath(const std::string& path, std::string& folder, std::string& name) {
-    const auto slash = path.find_last_of('/');
-    // Characters rather than string literals: GCC 12 warns falsely (-Wrestrict) on assigning
-    // a literal to a string here in optimised builds.
-    if (slash == std::string::npos) {
-        folder.assign(1, '.');
-        name = path;
-    } else if (slash == 0) {
-        folder.assign(1, '/');
-        name = path.substr(1);
-    } else {
-        folder = path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
-}
-
-int closeChecked(int fd) {
-    // close() may report a deferred write error; EINTR leaves the descriptor closed on Linux.
-    if (::close(fd) != 0 && errno != EINTR) return errno;
-    return 0;
-}
-
-bool writeAll(int fd, std::string_view bytes, int& error) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-int fsyncRetry(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        return errno;
-    }
-    return 0;
-}
-
-}  // namespace
 
 const char* FileStatusName(FileStatus status) {
     switch (status) {
@@ -71,34 +23,39 @@ const char* FileStatusName(FileStatus status) {
 }
 
 std::string AtomicFile::TemporaryPathFor(const std::string& path) {
-    std::string folder, name;
-    splitPath(path, folder, name);
+    const std::string folder = fileops::FolderOf(path);
     std::string tmp = folder == "/" ? "/" : folder + "/";
-    tmp += "." + name + ".tmp." + std::to_string(static_cast<long>(::getpid()));
+    tmp += "." + fileops::NameOf(path) + ".tmp." + std::to_string(static_cast<long>(::getpid()));
     return tmp;
+}
+
+std::string AtomicFile::MoveAside(const std::string& path, int* error) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string candidate = path + ".corrupt-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) == 0) continue;
+        const int e = fileops::Rename(path, candidate);
+        if (error) *error = e;
+        return e == 0 ? candidate : std::string();
+    }
+    if (error) *error = EEXIST;
+    return {};
 }
 
 FileReadResult AtomicFile::Read(const std::string& path, std::size_t maxBytes) {
     FileReadResult r;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        r.error = errno;
-        r.status = (errno == ENOENT || errno == ENOTDIR) ? FileStatus::NotFound : FileStatus::ReadError;
+    int fd = -1;
+    if (const int e = fileops::OpenRead(path, fd); e != 0) {
+        r.error = e;
+        r.status = (e == ENOENT || e == ENOTDIR) ? FileStatus::NotFound
+                   : e == ENODEV                 ? FileStatus::NotAFile
+                                                 : FileStatus::ReadError;
         return r;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         r.error = errno;
         r.status = FileStatus::ReadError;
-        ::close(fd);
-        return r;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        r.status = FileStatus::NotAFile;
-        r.error = EISDIR;
         ::close(fd);
         return r;
     }
@@ -137,60 +94,45 @@ FileReadResult AtomicFile::Read(const std::string& path, std::size_t maxBytes) {
 
 FileWriteResult AtomicFile::Write(const std::string& path, std::string_view bytes) {
     FileWriteResult r;
-    std::string folder, name;
-    splitPath(path, folder, name);
-    if (name.empty()) {
+    const std::string folder = fileops::FolderOf(path);
+    if (fileops::NameOf(path).empty()) {
         r.status = FileStatus::WriteError;
         r.error = EISDIR;
         return r;
     }
     const std::string tmp = TemporaryPathFor(path);
-
-    // O_NOFOLLOW: never write through a link planted at the temporary name.
-    int fd;
-    do {
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        r.error = errno;
+    int fd = -1;
+    int error = fileops::OpenWrite(tmp, fd);
+    if (error != 0) {
+        r.error = error;
         r.status = FileStatus::WriteError;
         return r;
     }
-    int error = 0;
-    if (!writeAll(fd, bytes, error) || (error = fsyncRetry(fd)) != 0) {
+    if ((error = fileops::WriteAll(fd, bytes, tmp)) != 0 || (error = fileops::Flush(fd, tmp)) != 0) {
         ::close(fd);
         ::unlink(tmp.c_str());
         r.error = error;
         r.status = FileStatus::WriteError;
         return r;
     }
-    if ((error = closeChecked(fd)) != 0) {
+    if ((error = fileops::Close(fd, tmp)) != 0) {
         ::unlink(tmp.c_str());
         r.error = error;
         r.status = FileStatus::WriteError;
         return r;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        r.error = errno;
+    if ((error = fileops::Rename(tmp, path)) != 0) {
+        r.error = error;
         ::unlink(tmp.c_str());
         r.status = FileStatus::RenameError;
         return r;
     }
-    // Make the rename durable. Some file systems cannot fsync a folder (EINVAL); the
-    // replacement is still atomic there, only its durability is up to the file system.
-    int dfd;
-    do {
-        dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (dfd < 0 && errno == EINTR);
-    if (dfd >= 0) {
-        error = fsyncRetry(dfd);
-        ::close(dfd);
-        if (error != 0 && error != EINVAL && error != EROFS) {
-            // The new content is in place; report that it may not be durable yet.
-            r.error = error;
-            r.status = FileStatus::WriteError;
-            return r;
-        }
+    // Make the rename durable. If only this fails the new content is in place; report that
+    // it may not survive a power loss yet.
+    if ((error = fileops::FlushFolder(folder)) != 0) {
+        r.error = error;
+        r.status = FileStatus::WriteError;
+        return r;
     }
     r.status = FileStatus::Ok;
     return r;

@@ -10,9 +10,13 @@
 // On any failure before the rename the temporary file is removed and the target is left
 // as it was. If only the folder flush of step 4 fails, the new content is already in place
 // but may not survive a power loss; Write then reports WriteError with that errno.
-// One writer per target file at a time (the game writes its files from the main thread).
-// A crash between steps 1 and 3 can leave a hidden temporary file behind; it is never
-// read, and the next write of the same file from a process with the same id reuses it.
+// One writer per target file at a time. A crash between steps 1 and 3 can leave a hidden
+// temporary file behind; it is never read, and the save set's recovery at start removes it
+// (SaveCommit.h).
+//
+// Only regular files are opened: a folder, pipe, device or socket at the path is NotAFile
+// and is never opened, so nothing blocks on a pipe. Every system call goes through
+// FileOps.h, where tests inject faults.
 //
 // No exceptions: every call returns a status; `error` carries the errno of the failure.
 #include <cstddef>
@@ -25,7 +29,7 @@ enum class FileStatus {
     Ok,
     NotFound,    // read: no file at the path (or a folder of the path is missing)
     TooLarge,    // read: the file is larger than the limit given
-    NotAFile,    // read: the path names a folder or a device
+    NotAFile,    // read: the path names a folder, a pipe, a device or a socket
     ReadError,   // read: the file exists but could not be opened or read
     WriteError,  // write: the temporary file could not be created, written or flushed
     RenameError, // write: the temporary file could not replace the target
@@ -60,6 +64,11 @@ public:
 
     // The temporary file name Write uses for `path` in this process (for tests and clean-up).
     static std::string TemporaryPathFor(const std::string& path);
+
+    // Keeps a file that cannot be used: renames it to "<path>.corrupt-<n>", n = 1, 2, ... the
+    // first free name, so earlier copies stay. Returns the new path, or empty (with `error`
+    // set) when it could not be moved.
+    static std::string MoveAside(const std::string& path, int* error = nullptr);
 };
 
 }  // namespace easel

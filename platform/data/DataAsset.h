@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/TypeRegistry.h"
@@ -31,6 +32,11 @@ public:
 
     // The registered type name (as written in asset files); empty for unregistered types.
     const std::string& typeName() const;
+
+    // Called after values were read from a save file: brings stored numbers back into the
+    // range the game can use (a counter past its table, a negative level) and adds one text
+    // per value it changed or per problem it found. Authored values are not checked here.
+    virtual void CheckLoadedValues(std::vector<std::string>& /*problems*/) {}
 
 protected:
     DataAsset() = default;

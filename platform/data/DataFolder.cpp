@@ -91,14 +91,18 @@ bool DataFolder::Create() const {
         Log::Error("data folder: no folder set (no --data-dir, EASEL_DATA_DIR, XDG_DATA_HOME or HOME)");
         return false;
     }
-    for (const std::string& p : {root_, LogFolder(), AnalyticsFolder()}) {
-        std::string failed;
-        int error = 0;
-        if (!makeFolders(p, failed, error)) {
-            Log::Error("data folder: cannot create " + failed + ": " + std::strerror(error));
-            return false;
-        }
+    std::string failed;
+    int error = 0;
+    if (!makeFolders(root_, failed, error)) {
+        Log::Error("data folder: cannot create " + failed + ": " + std::strerror(error));
+        return false;
     }
+    // Saves need only the root; without these the game plays on with no log file or no
+    // analytics output.
+    for (const std::string& p : {LogFolder(), AnalyticsFolder()})
+        if (!makeFolders(p, failed, error))
+            Log::Warning("data folder: cannot create " + failed + ": " + std::strerror(error) +
+                         "; playing on without it");
     return true;
 }
 
@@ -113,7 +117,8 @@ bool DataFolder::StartLogFile() const {
     if (root_.empty()) return false;
     const std::string path = LogPath();
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) std::rename(path.c_str(), PreviousLogPath().c_str());
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        std::rename(path.c_str(), PreviousLogPath().c_str());
     if (!Log::OpenFile(path)) {
         Log::Warning("data folder: cannot open the log file " + path + ": " + std::strerror(errno));
         return false;

@@ -40,7 +40,8 @@ public:
     static void SetCurrent(DataFolder folder);
 
     // Creates the root and its sub-folders (mode 0700 for new folders). False with a log
-    // line when a folder cannot be created or the root is not set.
+    // line when the root cannot be created or is not set; a sub-folder that cannot be made
+    // (a file in its place) is a warning only.
     bool Create() const;
 
     const std::string& root() const { return root_; }

@@ -1,5 +1,6 @@
 #include "platform/data/Preferences.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -73,40 +74,37 @@ bool parseValues(const std::string& text, std::map<std::string, int, std::less<>
     return true;
 }
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 PreferencesLoadStatus Preferences::Load() {
     values_.clear();
     dirty_ = false;
+    writeBlocked_ = false;
     if (path_.empty()) return PreferencesLoadStatus::Fresh;
     const FileReadResult r = AtomicFile::Read(path_, std::size_t{1} << 20);
     if (r.status == FileStatus::NotFound) return PreferencesLoadStatus::Fresh;
-    if (r.status != FileStatus::Ok && r.status != FileStatus::TooLarge) {
+    if (r.status == FileStatus::ReadError) {
+        writeBlocked_ = true;
         Log::Warning("preferences: cannot read " + path_ + " (" + FileStatusName(r.status) + ": " +
-                     std::strerror(r.error) + "); starting with empty preferences");
+                     std::strerror(r.error) +
+                     "); starting with empty preferences, and the file is not written over this run");
         return PreferencesLoadStatus::Unreadable;
     }
     if (r.ok() && parseValues(r.bytes, values_)) return PreferencesLoadStatus::Loaded;
 
     // Keep the bad file for inspection instead of overwriting it with the next change.
-    std::string aside;
-    for (int n = 1; n < 1000; ++n) {
-        const std::string candidate = path_ + ".corrupt-" + std::to_string(n);
-        if (!exists(candidate)) {
-            aside = candidate;
-            break;
-        }
-    }
-    if (!aside.empty() && std::rename(path_.c_str(), aside.c_str()) == 0) {
+    const char* what = r.status == FileStatus::NotAFile ? "is not a regular file"
+                       : r.status == FileStatus::TooLarge ? "is too large"
+                                                          : "is corrupt";
+    const std::string aside = AtomicFile::MoveAside(path_);
+    if (!aside.empty()) {
         corruptCopy_ = aside;
-        Log::Warning("preferences: " + path_ + " is corrupt; moved to " + aside + ", starting with empty preferences");
+        Log::Warning("preferences: " + path_ + " " + what + "; moved to " + aside + ", starting with empty preferences");
     } else {
-        Log::Warning("preferences: " + path_ + " is corrupt and could not be moved aside; starting with empty preferences");
+        writeBlocked_ = true;
+        Log::Warning("preferences: " + path_ + " " + what +
+                     " and could not be moved aside; starting with empty preferences, and the file is not written "
+                     "over this run");
     }
     return PreferencesLoadStatus::Corrupt;
 }
@@ -161,6 +159,12 @@ std::string Preferences::ToJson() const {
 FileWriteResult Preferences::Save() {
     if (path_.empty()) dirty_ = false;  // a memory-only store has nothing to write
     if (!dirty_) return {FileStatus::Ok, 0};
+    if (writeBlocked_) return {FileStatus::WriteError, EACCES};  // reported once, at load
+    if (stager_) {
+        stager_(path_, ToJson());
+        dirty_ = false;
+        return {FileStatus::Ok, 0};
+    }
     const FileWriteResult r = AtomicFile::Write(path_, ToJson());
     if (r.ok()) {
         dirty_ = false;

@@ -9,12 +9,17 @@
 // game changes preferences at level starts and ends, not every frame. SetAutoSave(false)
 // defers writing to Save() for bulk changes.
 //
+// With a stager (SetStager; the game's runtime sets one) a write hands the file's text over
+// instead of writing it, so that the keys go to the disk in the same commit as the data
+// assets saved in that frame, on the background writer (SaveWriter.h).
+//
 // Loading: Load() reads the file once at start. A missing file is a fresh store. A file
-// that is not a JSON object of integers in the 32-bit range is corrupt: it is reported with
-// one warning line, moved aside to "<file>.corrupt-<n>" (n = 1, 2, ... the first free
-// name, so earlier copies are kept) and the store starts empty. A file that exists but
-// cannot be read is reported and the store starts empty without touching the file; in
-// that case changes are still written (they replace the unreadable file).
+// that is not a JSON object of integers in the 32-bit range, or that is not a regular file
+// at all (a folder, a pipe), is corrupt: it is reported with one warning line, moved aside
+// to "<file>.corrupt-<n>" (n = 1, 2, ... the first free name, so earlier copies are kept)
+// and the store starts empty. A file that exists but cannot be read (no permission, an I/O
+// error) is reported and the store starts empty without touching the file, and it is not
+// written over for the rest of the run (changes stay in memory): it may hold intact keys.
 //
 // A failed write keeps the new values in memory, reports one warning line (until a write
 // succeeds again) and is retried by the next change or Save().
@@ -22,6 +27,7 @@
 // Keys must be valid UTF-8 (they are JSON member names); SetInt refuses others.
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -59,6 +65,11 @@ public:
     FileWriteResult Save();
     // Writes on every change when on (the default).
     void SetAutoSave(bool on) { autoSave_ = on; }
+    // Writes through `stage(path, text)` instead of to the file (see above); empty: to the file.
+    using Stager = std::function<void(const std::string& path, std::string text)>;
+    void SetStager(Stager stage) { stager_ = std::move(stage); }
+    // True when the file could not be read at start and is left alone this run.
+    bool writeBlocked() const { return writeBlocked_; }
     bool autoSave() const { return autoSave_; }
 
     const std::string& path() const { return path_; }
@@ -79,6 +90,8 @@ private:
     bool autoSave_ = true;
     bool dirty_ = false;
     bool writeFailing_ = false;
+    bool writeBlocked_ = false;
+    Stager stager_;
     std::string corruptCopy_;
 };
 

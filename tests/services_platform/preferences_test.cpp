@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/Preferences.h"
 #include "TestFiles.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/KillWhileWriting.h"
 
 namespace easel {
@@ -141,13 +142,47 @@ TEST_F(PreferencesTest, FailedWriteKeepsValuesInMemoryAndTheOldFile) {
     EXPECT_EQ(ReadText(path), R"({"level":4})");
 }
 
-TEST_F(PreferencesTest, UnreadableFileIsReportedAndLeftInPlace) {
-    ::mkdir(path.c_str(), 0700);  // a folder where the file should be
+// A file that exists but cannot be read may hold intact keys: it is never written over in
+// that run, and the changes stay in memory.
+TEST_F(PreferencesTest, UnreadableFileIsReportedAndNeverWrittenOver) {
+    WriteText(path, R"({"level":9})");
     LogCapture log;
     Preferences p(path);
-    EXPECT_EQ(p.Load(), PreferencesLoadStatus::Unreadable);
+    {
+        test::ScopedFileFaults faults(test::FailAt(fileops::Point::OpenRead, "preferences.json", EACCES));
+        EXPECT_EQ(p.Load(), PreferencesLoadStatus::Unreadable);
+    }
     EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.ContainsSubstring(path));
+    EXPECT_TRUE(p.SetInt("level", 1));
+    EXPECT_EQ(p.GetInt("level"), 1);
+    EXPECT_FALSE(p.Save().ok());
+    EXPECT_EQ(ReadText(path), R"({"level":9})");
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"preferences.json"});
+}
+
+// A folder or a pipe at the name holds no keys: it goes aside, without the load ever
+// blocking on the pipe, and the store is written afresh.
+TEST_F(PreferencesTest, NonRegularFileIsMovedAsideWithoutBlocking) {
+    const struct {
+        const char* what;
+        int (*make)(const char*);
+    } cases[] = {
+        {"folder", [](const char* p) { return ::mkdir(p, 0700); }},
+        {"named pipe", [](const char* p) { return ::mkfifo(p, 0600); }},
+    };
+    for (const auto& c : cases) {
+        TempFolder here;
+        const std::string file = here / "preferences.json";
+        ASSERT_EQ(c.make(file.c_str()), 0) << c.what;
+        LogCapture log;
+        Preferences p(file);
+        EXPECT_EQ(p.Load(), PreferencesLoadStatus::Corrupt) << c.what;
+        EXPECT_EQ(p.corruptCopyPath(), file + ".corrupt-1") << c.what;
+        EXPECT_TRUE(log.ContainsSubstring("not a regular file")) << c.what;
+        EXPECT_TRUE(p.SetInt("level", 2)) << c.what;
+        EXPECT_EQ(ReadText(file), R"({"level":2})") << c.what;
+    }
 }
 
 TEST_F(PreferencesTest, KeysThatCannotBeStoredAreRefused) {

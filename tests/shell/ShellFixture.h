@@ -13,6 +13,7 @@
 
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/data/DataFolder.h"
+#include "platform/data/SaveWriter.h"
 #include "platform/core/Engine.h"
 #include "platform/clients/LocalAdvertisingClient.h"
 #include "platform/clients/LocalHaptics.h"
@@ -90,8 +91,12 @@ protected:
         progression = Services::SetProgression(std::make_unique<RecordingProgression>(journal));
         haptics = Services::SetHaptics(std::make_unique<LocalHaptics>());
         ads = Services::SetAdvertising(std::make_unique<LocalAdvertisingClient>());
+        // In memory where the machine has it: the crash tests kill processes, not the power, so
+        // the disk's flush speed only slows them down.
+        char shm[] = "/dev/shm/easel-shell-XXXXXX";
         char tmpl[] = "/tmp/easel-shell-XXXXXX";
-        folder = mkdtemp(tmpl);
+        const char* made = ::access("/dev/shm", W_OK) == 0 ? mkdtemp(shm) : nullptr;
+        folder = made ? made : mkdtemp(tmpl);
         DataFolder::SetCurrent(DataFolder(folder));
         engine = std::make_unique<Engine>();
         engine->AddSystem(std::make_unique<ServiceClientsSystem>());
@@ -99,6 +104,9 @@ protected:
     }
     void TearDown() override {
         engine.reset();
+        // Saves still on their way go to this test's folder before it is removed.
+        SaveWriter::Current().Flush();
+        SaveWriter::Current().ClearProtection();
         capture.reset();
         Services::Reset();
         DataFolder::SetCurrent(DataFolder());

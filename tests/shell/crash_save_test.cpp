@@ -1,8 +1,10 @@
 // A process killed at any moment while it saves never leaves an asset file that fails to
-// load: each file is the complete old one or the complete new one.
+// load, and the files of one save are one set: all from the same save, never a mix.
 #include <random>
 
 #include "ShellFixture.h"
+#include "platform/data/SaveCommit.h"
+#include "platform/data/SaveWriter.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PersistableSO.h"
 #include "shell/PlayerDataSO.h"
@@ -33,6 +35,7 @@ TEST_F(CrashSaveTest, KilledWhileSavingLeavesLoadableFiles) {
         const int saves = std::uniform_int_distribution<int>(1, 12)(rng);
         const auto spins = static_cast<std::uint64_t>(std::uniform_int_distribution<int>(0, 400000)(rng));
         const easel::test::KilledWriter w = easel::test::KillWhileWriting(saves, spins, [&](const std::function<void()>& ack) {
+            SaveWriter::ResetAfterFork();
             PlayerDataSO player;
             LevelUpFeaturesDataSO economy;
             auto* p = engine->activeScene().CreateObject("Saver")->AddComponent<PersistableSO>();
@@ -44,6 +47,7 @@ TEST_F(CrashSaveTest, KilledWhileSavingLeavesLoadableFiles) {
             for (int n = previousCoins + 1; n < previousCoins + 100000; ++n) {
                 Fill(n, player, economy);
                 p->SaveData();
+                PersistableSO::FlushSaves();
                 capture->Clear();
                 ack();
             }
@@ -51,6 +55,7 @@ TEST_F(CrashSaveTest, KilledWhileSavingLeavesLoadableFiles) {
         EXPECT_TRUE(w.diedBySignal) << "round " << round;
         const int last = previousCoins + w.acknowledged;  // the newest save reported complete
 
+        SaveCommit::Recover(folder);  // as the next start does
         PlayerDataSO player;
         LevelUpFeaturesDataSO economy;
         std::string detail;
@@ -58,6 +63,7 @@ TEST_F(CrashSaveTest, KilledWhileSavingLeavesLoadableFiles) {
             << "round " << round << ": " << detail;
         ASSERT_EQ(PersistableSO::LoadAsset(economy, folder + "/Crash_1.pso", detail), PersistableSO::LoadResult::Loaded)
             << "round " << round << ": " << detail;
+        EXPECT_EQ(player.playerCoin, economy.CashierOpeningMoney) << "round " << round << ": both files of one save";
         // Each file is one whole save: its values agree with each other.
         PlayerDataSO expectPlayer;
         LevelUpFeaturesDataSO expectEconomy;

@@ -35,8 +35,15 @@ protected:
         tutorial.name = "TutorialData";
         economy.name = "Economy";
     }
-    // A persister named `name` over the given assets, in a scene of its own.
+    // A persister named `name` over the given assets, in a scene of its own. An earlier one of
+    // that name is removed first, without a save, as if its run had ended (two live
+    // persisters with one name stand in each other's way).
     PersistableSO* MakePersister(const std::string& name, std::vector<DataAsset*> assets) {
+        if (GameObject* old = engine->activeScene().Find("Persister " + name)) {
+            old->GetComponent<PersistableSO>()->objectsToPersist.clear();
+            Destroy(old);
+            Step();
+        }
         GameObject* g = engine->activeScene().CreateObject("Persister " + name);
         auto* p = g->AddComponent<PersistableSO>();
         p->persisterName = name;
@@ -54,6 +61,7 @@ TEST_F(PersistenceTest, WorkedExampleFileBytes) {
     player.playerCoin = 5;
     PersistableSO* p = MakePersister("P", {&player});
     p->SaveData();
+    PersistableSO::FlushSaves();
     const std::string bytes = ReadFile(PathOf("P_0.pso"));
     EXPECT_EQ(bytes.size(), 62u);
     EXPECT_EQ(bytes, EncodeAssetFile(R"({"playerCoin":5,"playerLevelNumber":0})"));
@@ -67,6 +75,7 @@ TEST_F(PersistenceTest, TextsFollowFieldOrderAndFloatsReadBack) {
     economy.OpenassistantNumber = {2, 0};
     PersistableSO* p = MakePersister("E", {&economy});
     p->SaveData();
+    PersistableSO::FlushSaves();
     std::string json;
     ASSERT_EQ(DecodeAssetFile(ReadFile(PathOf("E_0.pso")), json), AssetFileStatus::Ok);
     EXPECT_EQ(json,
@@ -114,6 +123,7 @@ TEST_F(PersistenceTest, FreshInstallKeepsAuthoredValuesAndWritesEveryFile) {
     EXPECT_TRUE(tutorial.TakeLook);
     EXPECT_FALSE(capture->ContainsSubstring("not loaded")) << "a missing file is skipped silently";
     engine->BroadcastPause(true);
+    PersistableSO::FlushSaves();
     EXPECT_EQ(AtomicFile::Read(PathOf("Level1_0.pso")).status, FileStatus::Ok);
     EXPECT_EQ(AtomicFile::Read(PathOf("Level1_1.pso")).status, FileStatus::Ok);
 }
@@ -151,6 +161,7 @@ TEST_F(PersistenceTest, SceneUnloadSavesAndTheNextSceneReadsIt) {
     player.playerCoin = 77;
     engine->LoadScene(2);
     Step();
+    PersistableSO::FlushSaves();
     EXPECT_EQ(ReadFile(PathOf("Level1_0.pso")), EncodeAssetFile(R"({"playerCoin":77,"playerLevelNumber":0})"));
 }
 
@@ -158,7 +169,9 @@ TEST_F(PersistenceTest, TwoPersistersWriteDisjointFiles) {
     player.playerCoin = 1;
     tutorial.CashLook = true;
     MakePersister("A", {&player, &tutorial})->SaveData();
+    PersistableSO::FlushSaves();
     MakePersister("B", {&tutorial})->SaveData();
+    PersistableSO::FlushSaves();
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
         if (e.path().extension() == ".pso") names.push_back(e.path().filename().string());
@@ -233,6 +246,7 @@ TEST_F(PersistenceTest, WrongTypedValueSkipsOnlyThatField) {
 TEST_F(PersistenceTest, NameWithAPathSeparatorWritesNothingOutsideTheFolder) {
     PersistableSO* p = MakePersister("../escape", {&player});
     p->SaveData();
+    PersistableSO::FlushSaves();
     EXPECT_FALSE(std::filesystem::exists(folder + "/../escape_0.pso"));
     EXPECT_TRUE(capture->ContainsSubstring("cannot name a file"));
 }
@@ -242,6 +256,7 @@ TEST_F(PersistenceTest, SaveReplacesTheFileWithoutLeavingTemporaries) {
     for (int i = 0; i < 5; ++i) {
         player.playerCoin = i;
         p->SaveData();
+        PersistableSO::FlushSaves();
     }
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataFolder.h"
+#include "platform/data/SaveWriter.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
@@ -48,6 +49,7 @@ protected:
         EXPECT_EQ(data_->StartMoney, price_) << "the first start records the price";
     }
     void TearDown() override {
+        SaveWriter::Current().Flush();  // saves on their way land before the folder goes
         Services::Reset();
         DataFolder::SetOverride("");
         std::filesystem::remove_all(folder_);
