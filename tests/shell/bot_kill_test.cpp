@@ -14,7 +14,7 @@
 #include "app/HeadlessRunner.h"
 #include "platform/data/SaveCommit.h"
 #include "platform/data/SaveWriter.h"
-#include "player/AreaBuyingBot.h"
+#include "unlocks/AreaBuyingBot.h"
 #include "player/Player.h"
 #include "shell/AssetFileFormat.h"
 #include "shell/GameRuntime.h"
