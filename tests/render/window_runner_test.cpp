@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <dlfcn.h>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "frontend/GlWindow.h"
 #include "frontend/SampleScene.h"
 #include "frontend/ScreenSleep.h"
@@ -99,6 +102,54 @@ TEST(ScreenSleepTest, KeepsTheScreenAwakeOnlyWhileTheSettingAsks) {
                           {false, 100, false}, {true, 100.5, true}};
     for (const Step& step : steps) EXPECT_EQ(s.Tick(step.neverSleep, step.now), step.resets) << "at " << step.now;
     EXPECT_EQ(s.resets(), 3);
+}
+
+}  // namespace
+}  // namespace easel::test
+
+namespace easel::test {
+namespace {
+
+// The window's own focus and iconify events, as GLFW delivers them, reach every behaviour as
+// the application losing focus and pausing: the persister saves on both.
+struct WindowEventProbe : Behaviour {
+    int frames = 0, focusLost = 0, focusGained = 0, paused = 0, resumed = 0;
+    void Update() override {
+        if (++frames != 2) return;
+        GLFWwindow* w = glfwGetCurrentContext();
+        // The callbacks the runner installed, called as GLFW calls them.
+        GLFWwindowfocusfun focus = glfwSetWindowFocusCallback(w, nullptr);
+        glfwSetWindowFocusCallback(w, focus);
+        GLFWwindowiconifyfun iconify = glfwSetWindowIconifyCallback(w, nullptr);
+        glfwSetWindowIconifyCallback(w, iconify);
+        if (focus) {
+            focus(w, GLFW_FALSE);
+            focus(w, GLFW_TRUE);
+        }
+        if (iconify) {
+            iconify(w, GLFW_TRUE);
+            iconify(w, GLFW_FALSE);
+        }
+    }
+    void OnApplicationFocus(bool focused) override { ++(focused ? focusGained : focusLost); }
+    void OnApplicationPause(bool p) override { ++(p ? paused : resumed); }
+};
+
+TEST(WindowRunnerTest, FocusLossAndMinimisingReachTheGameAsFocusAndPause) {
+    VirtualDisplay display;
+    if (!display.Ensure()) GTEST_SKIP() << "no X server can be had: " << display.error();
+    PinGlDriver();
+    Engine engine;
+    BuildSampleScene(engine.activeScene());
+    auto* probe = engine.activeScene().CreateObject("probe")->AddComponent<WindowEventProbe>();
+    WindowOptions opt;
+    opt.frames = 4;
+    opt.visible = false;
+    ASSERT_EQ(RunWindowed(engine, opt), 0);
+    EXPECT_EQ(probe->focusLost, 1);
+    EXPECT_EQ(probe->focusGained, 1);
+    EXPECT_EQ(probe->paused, 1) << "minimising is a pause";
+    EXPECT_EQ(probe->resumed, 1) << "restoring is a resume";
 }
 
 }  // namespace
