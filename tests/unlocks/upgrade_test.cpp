@@ -123,6 +123,14 @@ protected:
     }
     static bool Done(const Ref<GameObject>& g) { return g->transform().GetChild(1)->gameObject().activeSelf(); }
     void SetWallet(int coins) { playerData->playerCoin = coins; }
+    void Press(int which, UIButton* button) {
+        switch (which) {
+            case 0: upgrade->PlayerCapacityUp(button); break;
+            case 1: upgrade->PlayerChargeSpeedUp(button); break;
+            case 2: upgrade->CashierCreate(button); break;
+            default: upgrade->AssistantCreate(button); break;
+        }
+    }
     // What a purchase raises by one.
     int Count(int which) const {
         switch (which) {
@@ -143,8 +151,8 @@ protected:
 struct PurchaseCase {
     const char* name;
     int price;
-    void (Upgrade::*press)(UIButton*);
     Ref<GameObject> UpgradeCanvasManager::*button;
+    // Which purchase (pressed by its operation) and what it raises by one.
     enum class Bought { CapacityLevel, ChargeSpeedLevel, CashierUnlocks, AssistantsHired } bought;
 };
 
@@ -158,7 +166,7 @@ TEST_P(UpgradePurchases, ExactPriceBuysOneCoinShortDoesNot) {
     EXPECT_FALSE(Button(button)->interactable);
     EXPECT_EQ(Price(button), std::to_string(c.price));
     const int before = Count(static_cast<int>(c.bought));
-    (upgrade->*c.press)(Button(button));
+    Press(static_cast<int>(c.bought), Button(button));
     EXPECT_EQ(Count(static_cast<int>(c.bought)), before) << "one coin short buys nothing";
     EXPECT_EQ(wallet(), c.price - 1);
 
@@ -166,7 +174,7 @@ TEST_P(UpgradePurchases, ExactPriceBuysOneCoinShortDoesNot) {
     canvasManager->TextRefresh();
     EXPECT_TRUE(Button(button)->interactable);
     EXPECT_TRUE(button->GetComponent<UIShadow>()->enabled());
-    (upgrade->*c.press)(Button(button));
+    Press(static_cast<int>(c.bought), Button(button));
     EXPECT_EQ(Count(static_cast<int>(c.bought)), before + 1);
     EXPECT_EQ(wallet(), 0);
 }
@@ -174,10 +182,10 @@ TEST_P(UpgradePurchases, ExactPriceBuysOneCoinShortDoesNot) {
 INSTANTIATE_TEST_SUITE_P(
     Each, UpgradePurchases,
     ::testing::Values(
-        PurchaseCase{"Capacity", 60, &Upgrade::PlayerCapacityUp, &UpgradeCanvasManager::yourCapacityButton, PurchaseCase::Bought::CapacityLevel},
-        PurchaseCase{"ChargeSpeed", 50, &Upgrade::PlayerChargeSpeedUp, &UpgradeCanvasManager::chargeSpeedUpButton, PurchaseCase::Bought::ChargeSpeedLevel},
-        PurchaseCase{"Cashier", 300, &Upgrade::CashierCreate, &UpgradeCanvasManager::cashierCreateButton, PurchaseCase::Bought::CashierUnlocks},
-        PurchaseCase{"ThirdAssistant", 900, &Upgrade::AssistantCreate, &UpgradeCanvasManager::assistant3CreateButton, PurchaseCase::Bought::AssistantsHired}),
+        PurchaseCase{"Capacity", 60, &UpgradeCanvasManager::yourCapacityButton, PurchaseCase::Bought::CapacityLevel},
+        PurchaseCase{"ChargeSpeed", 50, &UpgradeCanvasManager::chargeSpeedUpButton, PurchaseCase::Bought::ChargeSpeedLevel},
+        PurchaseCase{"Cashier", 300, &UpgradeCanvasManager::cashierCreateButton, PurchaseCase::Bought::CashierUnlocks},
+        PurchaseCase{"ThirdAssistant", 900, &UpgradeCanvasManager::assistant3CreateButton, PurchaseCase::Bought::AssistantsHired}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UpgradeTest, ATableOfThreeIsBoughtOutAndShowsDone) {
