@@ -20,6 +20,7 @@
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
+#include "tests/support/RuntimeFixture.h"
 #include "unlocks/LockedArea.h"
 
 namespace easel::game::test {
@@ -28,21 +29,7 @@ namespace {
 constexpr double kPlaySeconds = 600;
 constexpr double kCustomerBound = 180;  // seconds from walking in to leaving
 
-class ShopLoopPlay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-shop-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
-    }
-    std::string folder_;
-    std::unique_ptr<GameRuntime> runtime_;
+class ShopLoopPlay : public RuntimeFixture {
 };
 
 // What the shop did, seen from outside: customers, payments, piles.
@@ -62,15 +49,7 @@ struct Ledger {
 };
 
 TEST_F(ShopLoopPlay, TenMinutesOfStockingServingAndCollecting) {
-    runtime_ = std::make_unique<GameRuntime>();
-    RuntimeOptions options;
-    options.dataDir = folder_;
-    options.seed = 11;
-    std::string error;
-    ASSERT_TRUE(runtime_->Open(options, error)) << error;
-    ASSERT_TRUE(runtime_->LoadScene(0, error)) << error;
-    Engine& engine = runtime_->engine();
-    for (int i = 0; i < 600 && engine.activeScene().buildIndex() != 1; ++i) engine.Step(1.0f / 60);
+    Engine& engine = StartAtLevelOne(11).engine();
     ASSERT_EQ(engine.activeScene().buildIndex(), 1);
     engine.Step(1.0f / 60);
     Player* player = Player::Instance.get();

@@ -22,37 +22,16 @@
 #include "platform/render/WorldText.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace easel::game::test {
 namespace {
 
-class PaintAndSell : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-paint-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
-    }
-    std::string folder_;
-    std::unique_ptr<GameRuntime> runtime_;
+class PaintAndSell : public RuntimeFixture {
 };
 
 TEST_F(PaintAndSell, FingerPaintedPictureIsSoldToTheFirstVipForTheAgreedPrice) {
-    runtime_ = std::make_unique<GameRuntime>();
-    RuntimeOptions options;
-    options.dataDir = folder_;
-    options.seed = 11;
-    std::string error;
-    ASSERT_TRUE(runtime_->Open(options, error)) << error;
-    ASSERT_TRUE(runtime_->LoadScene(0, error)) << error;
-    Engine& e = runtime_->engine();
-    for (int i = 0; i < 600 && e.activeScene().buildIndex() != 1; ++i) e.Step(1.0f / 60);
+    Engine& e = StartAtLevelOne(11).engine();
     ASSERT_EQ(e.activeScene().buildIndex(), 1);
 
     auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();

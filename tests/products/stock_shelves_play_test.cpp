@@ -19,37 +19,16 @@
 #include "products/ShelfParent.h"
 #include "products/StockShelvesBot.h"
 #include "shell/GameRuntime.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace easel::game::test {
 namespace {
 
-class StockShelvesPlayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-stock-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
-    }
-    std::string folder_;
-    std::unique_ptr<GameRuntime> runtime_;
+class StockShelvesPlayTest : public RuntimeFixture {
 };
 
 TEST_F(StockShelvesPlayTest, ScriptedPlayerStocksTwoShelfGroupsFromAnArtistsPile) {
-    runtime_ = std::make_unique<GameRuntime>();
-    RuntimeOptions options;
-    options.dataDir = folder_;
-    options.seed = 11;
-    std::string error;
-    ASSERT_TRUE(runtime_->Open(options, error)) << error;
-    ASSERT_TRUE(runtime_->LoadScene(0, error)) << error;
-    Engine& engine = runtime_->engine();
-    for (int i = 0; i < 600 && engine.activeScene().buildIndex() != 1; ++i) engine.Step(1.0f / 60);
+    Engine& engine = StartAtLevelOne(11).engine();
     ASSERT_EQ(engine.activeScene().buildIndex(), 1);
 
     // Level 1 as a player finds it: artists waiting, one shelf group open.

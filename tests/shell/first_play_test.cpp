@@ -22,25 +22,15 @@
 #include "player/Player.h"
 #include "shell/CanvasManager.h"
 #include "shell/GameRuntime.h"
+#include "tests/support/RuntimeFixture.h"
 #include "shell/UIManager.h"
 #include "unlocks/LockedArea.h"
 
 namespace easel::game::test {
 namespace {
 
-class FirstPlay : public ::testing::Test {
+class FirstPlay : public RuntimeFixture {
 protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-firstplay-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
-    }
     // Starts the game as `easel --data-dir <folder>` does, on a screen of `screen` pixels, and
     // plays until level 1 runs and its start panel has gone.
     Engine& Start(Vec2 screen = {540, 1170}) {
@@ -72,8 +62,6 @@ protected:
         return nullptr;
     }
 
-    std::string folder_;
-    std::unique_ptr<GameRuntime> runtime_;
     std::vector<CanvasLayout> layout_;
 };
 

@@ -17,45 +17,20 @@
 #include "platform/ui/InterfaceInput.h"
 #include "unlocks/AreaBuyingBot.h"
 #include "shell/GameRuntime.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace easel::game::test {
 namespace {
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public RuntimeFixture {
 protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-runtime-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
-    }
     // Starts the game as `easel --data-dir <folder>` does and plays until level 1 runs.
-    GameRuntime& Start() {
-        runtime_.reset();
-        runtime_ = std::make_unique<GameRuntime>();
-        RuntimeOptions options;
-        options.dataDir = folder_;
-        options.seed = 7;
-        std::string error;
-        EXPECT_TRUE(runtime_->Open(options, error)) << error;
-        EXPECT_TRUE(runtime_->LoadScene(0, error)) << error;
-        Engine& e = runtime_->engine();
-        for (int i = 0; i < 600 && e.activeScene().buildIndex() != 1; ++i) e.Step(1.0f / 60);
-        EXPECT_EQ(e.activeScene().buildIndex(), 1) << "the boot scene hands over to level 1";
-        return *runtime_;
-    }
+    GameRuntime& Start() { return StartAtLevelOne(7); }
     AreaBuyingBot* PlayBot() {
         auto* bot = CreateGameObject("Bot")->AddComponent<AreaBuyingBot>();
         RunHeadless(runtime_->engine(), {std::nullopt, 120.0});
         return bot;
     }
-    std::string folder_;
-    std::unique_ptr<GameRuntime> runtime_;
 };
 
 TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
