@@ -1,7 +1,7 @@
 #pragma once
 // The Mesa driver keeps a few allocations for the life of the process and is unloaded when
 // the context goes, after which a leak report can no longer name it. Pinning its libraries
-// lets the suppressions (screenshot_test.cpp) name them, so only the driver's own leaks are
+// lets the suppressions (LeakCheckOptions.cpp) name them, so only the driver's own leaks are
 // ignored. Every test that opens a GL context calls this first: each test runs in a process
 // of its own.
 #include <dlfcn.h>

@@ -17,13 +17,6 @@
 #include "platform/ui/UIRect.h"
 #include "tests/support/TestPaths.h"
 
-// The Mesa driver keeps a few allocations for the life of the process and is unloaded when
-// the context goes; pinning it (below) lets these lines name it, so that only the driver's
-// own leaks are suppressed.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libglapi.so\n";
-}
-
 namespace easel::test {
 namespace {
 
