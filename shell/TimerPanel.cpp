@@ -13,7 +13,10 @@ static TypeRegistrar reg([] {
 });
 
 void TimerPanel::TimerPanelControll() {
-    if (UIManager* ui = UIManager::instance.get()) ui->levelState = LevelState::Playing;
+    // Only a level that has not started is put into play: a win or loss that came first (the
+    // debug win at the first frame) stays, or it would be won a second time.
+    UIManager* ui = UIManager::instance.get();
+    if (ui && ui->levelState == LevelState::Stop) ui->levelState = LevelState::Playing;
 }
 
 void TimerPanel::FalseObj() { gameObject().SetActive(false); }

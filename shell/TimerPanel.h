@@ -7,7 +7,8 @@ namespace easel::game {
 
 class TimerPanel : public Behaviour {
 public:
-    // UIManager::instance->levelState = Playing (nothing when there is no UIManager).
+    // UIManager::instance->levelState = Playing when it is still Stop (nothing when there is
+    // no UIManager; a level already won or lost stays so).
     void TimerPanelControll();
     // Hides the panel's own object.
     void FalseObj();

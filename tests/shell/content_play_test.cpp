@@ -115,4 +115,21 @@ TEST_F(ContentPlayTest, BootWinContinueAndResume) {
     EXPECT_EQ(content->GetAsset<PlayerDataSO>("PlayerData")->playerCoin, 1234) << "assets as they were";
 }
 
+// The runner's win flag wins each level at its first playing frame. The timer panel's
+// count-down ends after that win and must not put the level back into play, or the flag wins
+// it a second time: the stored level would move on by two and two finishes be reported.
+TEST_F(ContentPlayTest, TheWinFlagWinsALevelOnce) {
+    struct FlagOn {
+        FlagOn() { DebugLevelWin::winOnStart = true; }
+        ~FlagOn() { DebugLevelWin::winOnStart = false; }
+    } flag;
+    Open();
+    StepSeconds(6);  // boot, level 1, its count-down and the win panel's wait, with room to spare
+    ASSERT_EQ(ActiveIndex(), 1);
+    EXPECT_EQ(UIManager::instance->levelState, LevelState::Win);
+    EXPECT_EQ(prefs().GetInt("level"), 2);
+    EXPECT_EQ(JournalOf("event level_finish"),
+              (std::vector<std::string>{R"(event level_finish {"level":1,"result":"win"})"}));
+}
+
 }  // namespace
