@@ -4,7 +4,7 @@
 
 namespace easel {
 
-HeadlessRunReport RunHeadless(Engine& engine, const HeadlessRunLimits& limits) {
+HeadlessRunReport RunHeadless(Engine& engine, const HeadlessRunLimits& limits, const std::function<void()>& lastFrame) {
     HeadlessRunReport report;
     const int fps = engine.settings().targetFrameRate > 0 ? engine.settings().targetFrameRate : 60;
     const float dt = 1.0f / static_cast<float>(fps);
@@ -28,6 +28,7 @@ HeadlessRunReport RunHeadless(Engine& engine, const HeadlessRunLimits& limits) {
         ++report.frames;
     }
     report.gameSeconds = engine.time().time - start;
+    if (lastFrame) lastFrame();
     if (!engine.quitRequested()) engine.Quit();
     return report;
 }

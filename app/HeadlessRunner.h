@@ -24,6 +24,9 @@ struct HeadlessRunReport {
     bool stopped = false;     // stopRequested ended the run
 };
 
-HeadlessRunReport RunHeadless(Engine& engine, const HeadlessRunLimits& limits);
+// `lastFrame` (if given) runs after the last frame, before the quit (an off-screen picture of
+// the frame the run ended on).
+HeadlessRunReport RunHeadless(Engine& engine, const HeadlessRunLimits& limits,
+                              const std::function<void()>& lastFrame = {});
 
 }  // namespace easel

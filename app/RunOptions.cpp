@@ -61,6 +61,8 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || (value != "auto" && value != "off" && value != "low" && value != "medium" && value != "high"))
                 return fail("--shadows needs auto, off, low, medium or high");
             r.options.shadows = value;
+        } else if (arg == "--verbose" || arg == "-v") {
+            r.options.verbose = true;
         } else if (arg == "--frames") {
             std::int64_t n = 0;
             if (!need() || !ParseNumber(value, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
@@ -75,7 +77,7 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || !ParseNumber(value, n) || n < 0) return fail("--scene needs a build index, 0 or more");
             r.options.scene = n;
         } else if (arg == "--scene-file") {
-            if (!need() || value.empty()) return fail("--scene-file needs a scene file of the content folder");
+            if (!need() || value.empty()) return fail("--scene-file needs a scene file");
             r.options.sceneFile = value;
         } else if (arg == "--sample") {
             // The bare flag is the sample; --sample=NAME picks another scene made in code.
@@ -113,14 +115,16 @@ std::string RunOptionsHelp() {
            "  --frames N          stop after N frames\n"
            "  --seconds S         stop after S seconds of game time\n"
            "  --scene INDEX       start in the scene with this build index instead of the boot scene\n"
-           "  --scene-file FILE   play this scene file of the content folder (e.g. scenes/sample.json)\n"
+           "  --scene-file FILE   play this scene file: inside the content folder (e.g. scenes/sample.json)\n"
+           "                      or an absolute path\n"
            "  --sample            show the front end's sample scene (lit shapes, texts, a button)\n"
            "  --sample=full-shop  the render benchmark's full shop (12,040 pixels, 40 characters, a full\n"
            "                      interface); --sample=empty: its camera and light alone\n"
            "  --seed N            seed the game's randomness\n"
            "  --content DIR       the content folder (scenes, templates, data assets)\n"
            "  --data-dir DIR      the folder for saves, preferences, logs and analytics\n"
-           "  --screenshot FILE   save the last frame as a PNG and quit (with --frames)\n"
+           "  --screenshot FILE   save the last frame as a PNG and quit (with --frames); without a\n"
+           "                      display the frame is drawn off-screen\n"
            "  --stats             print frame times (median, p90, p99, worst) and draw calls at the end\n"
            "  --render-scale S    draw the scene at S (0.5 to 1) of the window's resolution, or auto\n"
            "  --shadows Q         shadow quality: off, low, medium, high or auto\n"
@@ -134,6 +138,8 @@ std::string RunOptionsHelp() {
            "  --bot shop          a scripted shopkeeper stocks shelves, serves the desk and collects the\n"
            "                      coins for ten minutes of game time (or --seconds), then quits\n"
            "  --bot draw-and-sell a scripted player paints a picture and sells it to a VIP, then quits\n"
+           "  --verbose, -v       show the debug lines on the terminal too (they always go to the log\n"
+           "                      file, logs/easel.log in the data folder)\n"
            "  --help              show this text\n";
 }
 

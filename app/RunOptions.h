@@ -13,7 +13,7 @@ struct RunOptions {
     std::optional<std::int64_t> frames;  // stop after this many frames
     std::optional<double> seconds;       // stop after this much game time
     std::optional<int> scene;            // build index to start in (skips the boot choice)
-    std::string sceneFile;               // a scene file of the content folder to play instead
+    std::string sceneFile;               // a scene file to play instead: relative to the content folder, or absolute
     bool sampleScene = false;            // a scene made in code by the front end instead:
     std::string sampleName;              //   "sample", "full-shop" or "empty"
     std::optional<std::uint64_t> seed;
@@ -27,6 +27,7 @@ struct RunOptions {
     std::string renderScale;
     std::string shadows;
     bool stats = false;                  // print frame times at the end of a windowed run
+    bool verbose = false;                // the debug lines on the terminal too (always in the log file)
     std::string bot;                     // a scripted player to run ("buy-areas", "stock-shelves"); empty: none
     std::vector<std::string> extra;      // flags handed to the game as they are
 };

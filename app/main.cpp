@@ -1,5 +1,8 @@
 // The `easel` executable: the game in a window, or headless on the same loop.
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/HeadlessRunner.h"
@@ -8,6 +11,7 @@
 #include "app/RunOptions.h"
 #include "frontend/FullShopScene.h"
 #include "frontend/RenderQuality.h"
+#include "app/RunSummary.h"
 #include "frontend/SampleScene.h"
 #include "platform/clients/Services.h"
 #include "frontend/WindowRunner.h"
@@ -17,6 +21,21 @@
 #include "products/StockShelvesBot.h"
 #include "shell/DebugLevelWin.h"
 #include "shell/GameRuntime.h"
+#include "shell/PlayerDataSO.h"
+#include "services/PreferenceKeys.h"
+
+namespace {
+
+// Whether a scripted player gave up; held by Ref, as a scene change may remove it.
+template <class Bot>
+std::function<bool()> FailedOf(Bot* bot) {
+    easel::Ref<Bot> ref(bot);
+    return [ref] { return ref && ref->failed(); };
+}
+
+std::string Frames(long long n) { return std::to_string(n) + (n == 1 ? " frame" : " frames"); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace easel;
@@ -30,6 +49,8 @@ int main(int argc, char** argv) {
         std::fputs(RunOptionsHelp().c_str(), stdout);
         return 0;
     }
+    // The debug lines go to the log file; the terminal shows warnings, errors and the summary.
+    Log::SetEchoLevel(opt.verbose ? LogLevel::Info : LogLevel::Warning);
 
     // A terminal's SIGTERM, SIGINT or SIGHUP quits as closing the window does, with the save.
     InstallQuitSignals();
@@ -37,6 +58,7 @@ int main(int argc, char** argv) {
 
     game::DebugLevelWin::winOnStart = opt.winLevel;
     game::GameRuntime runtime;
+    RunSummary* summary = runtime.engine().AddSystem(std::make_unique<RunSummary>());
     game::RuntimeOptions ro;
     ro.contentDir = opt.contentDir;
     ro.dataDir = opt.dataDir;
@@ -63,6 +85,7 @@ int main(int argc, char** argv) {
 
     Engine& engine = runtime.engine();
     HeadlessRunLimits limits{opt.frames, opt.seconds, stop};
+    std::function<bool()> botFailed;  // whether the scripted player gave up
     if (!opt.bot.empty()) {
         // The scripted player joins once a level scene plays (the boot scene has nothing to buy).
         const float dt = 1.0f / static_cast<float>(engine.settings().targetFrameRate);
@@ -74,12 +97,29 @@ int main(int argc, char** argv) {
             limits.seconds = shop->runSeconds + 5.0;
         } else {
             GameObject* bot = CreateGameObject("Bot");
-            if (opt.bot == "stock-shelves") bot->AddComponent<game::StockShelvesBot>();
-            else if (opt.bot == "draw-and-sell") bot->AddComponent<game::DrawingBot>();
-            else bot->AddComponent<game::AreaBuyingBot>();
+            if (opt.bot == "stock-shelves") botFailed = FailedOf(bot->AddComponent<game::StockShelvesBot>());
+            else if (opt.bot == "draw-and-sell") botFailed = FailedOf(bot->AddComponent<game::DrawingBot>());
+            else botFailed = FailedOf(bot->AddComponent<game::AreaBuyingBot>());
             if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
         }
     }
+    // The run's closing lines: what was played, and what the player has and did.
+    auto report = [&](const std::string& how) {
+        std::printf("easel: ran %s, %.2f s of game time%s; scene '%s' (build index %d)\n",
+                    Frames(static_cast<long long>(engine.time().frameCount)).c_str(), engine.time().time, how.c_str(),
+                    engine.activeScene().name().c_str(), engine.activeScene().buildIndex());
+        // The wallet is read from the save when a level scene starts, so only a level shows it.
+        const int index = engine.activeScene().buildIndex();
+        const auto* player = index >= 1 ? runtime.content().GetAsset<game::PlayerDataSO>("PlayerData") : nullptr;
+        // A level started directly (--scene) before the boot scene ever stored one plays its build index.
+        const int stored = Services::preferences().GetInt(game::prefkeys::kLevel);
+        const int level = stored >= 1 ? stored : index;
+        const std::string line = summary->Describe(engine.activeScene(), level,
+                                                   player ? std::optional<int>(player->playerCoin) : std::nullopt);
+        std::printf("easel: %s\n", line.c_str());
+        if (botFailed && botFailed()) std::printf("easel: the scripted player got stuck (see the log file)\n");
+        std::fflush(stdout);
+    };
     if (!opt.headless && DisplayAvailable()) {
         WindowOptions wo;
         wo.frames = limits.frames;
@@ -92,15 +132,25 @@ int main(int argc, char** argv) {
                                            !opt.screenshot.empty());
         wo.stopRequested = stop;
         const int rc = RunWindowed(engine, wo);
-        std::printf("easel: ran %lld frames, %.2f s of game time in the window\n",
-                    static_cast<long long>(engine.time().frameCount), engine.time().time);
+        report(" in the window");
         return rc;
     }
-    if (!opt.screenshot.empty()) std::fprintf(stderr, "easel: no display, so no screenshot is taken\n");
-    const HeadlessRunReport report = RunHeadless(engine, limits);
-    std::printf("easel: ran %lld frames, %.2f s of game time; scene '%s' (build index %d), %zu objects%s\n",
-                static_cast<long long>(engine.time().frameCount), engine.time().time, engine.activeScene().name().c_str(),
-                engine.activeScene().buildIndex(), engine.activeScene().objectCount(),
-                report.quitByGame ? "; the game quit" : "");
-    return 0;
+    // No window: the picture, if one is asked for, is drawn off-screen from the last frame.
+    int rc = 0;
+    std::function<void()> shoot;
+    if (!opt.screenshot.empty())
+        shoot = [&] {
+            const Vec2 size = engine.input().screenSize;
+            std::string why;
+            if (SaveOffscreenScreenshot(engine, static_cast<int>(size.x), static_cast<int>(size.y), opt.screenshot,
+                                        &why)) {
+                Log::Info("screenshot written to " + opt.screenshot);
+            } else {
+                std::fprintf(stderr, "easel: no screenshot: %s\n", why.c_str());
+                rc = 1;
+            }
+        };
+    const HeadlessRunReport run = RunHeadless(engine, limits, shoot);
+    report(run.quitByGame ? " (the game quit)" : "");
+    return rc;
 }

@@ -1,7 +1,14 @@
 #include "frontend/GlWindow.h"
 
+#include <cstring>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+// The surfaceless context needs no X11 types.
+#define EGL_NO_X11
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 
 #include "frontend/Gl.h"
 
@@ -50,6 +57,49 @@ void GlWindow::FramebufferSize(int& w, int& h) const {
 GlWindow::~GlWindow() {
     if (window_) glfwDestroyWindow(window_);
     if (ownsGlfw_ && --gGlfwUsers == 0) glfwTerminate();
+}
+
+bool SurfacelessContext::Open(std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_MESA_platform_surfaceless"))
+        return fail("the EGL library has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return fail("the EGL library lacks eglGetPlatformDisplayEXT");
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+        return fail("EGL's surfaceless display could not start");
+    display_ = display;
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
+        // Some drivers list no pbuffer configs for the surfaceless platform; any ES 3 one will do.
+        const EGLint anyEs3[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
+        if (!eglChooseConfig(display, anyEs3, &config, 1, &count) || count < 1)
+            return fail("EGL offers no OpenGL ES 3 configuration without a display");
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL cannot bind OpenGL ES");
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) return fail("no OpenGL ES 3.0 context without a display");
+    context_ = context;
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+        return fail("the context without a display cannot be made current");
+    return true;
+}
+
+SurfacelessContext::~SurfacelessContext() {
+    if (display_) {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context_) eglDestroyContext(display_, context_);
+        eglTerminate(display_);
+    }
 }
 
 bool OffscreenTarget::Create(int width, int height) {

@@ -1,7 +1,8 @@
 #pragma once
 // A GLFW window with an OpenGL ES 3.0 context (current on the calling thread while it
-// lives), and an off-screen colour + depth target of a chosen size for pictures that must
-// not depend on the window (tests, benchmarks, screenshots).
+// lives), a context with no window at all (EGL's surfaceless platform: no display or X
+// server needed), and an off-screen colour + depth target of a chosen size for pictures that
+// must not depend on the window (tests, benchmarks, screenshots).
 #include <string>
 
 struct GLFWwindow;
@@ -23,6 +24,23 @@ public:
 private:
     GLFWwindow* window_ = nullptr;
     bool ownsGlfw_ = false;
+};
+
+// An OpenGL ES 3.0 context without a window or display, current on the calling thread while
+// it lives. It has no default framebuffer: draw into an OffscreenTarget.
+class SurfacelessContext {
+public:
+    SurfacelessContext() = default;
+    ~SurfacelessContext();
+    SurfacelessContext(const SurfacelessContext&) = delete;
+    SurfacelessContext& operator=(const SurfacelessContext&) = delete;
+
+    // False (with a reason) when the EGL library has no surfaceless platform or no ES 3 context.
+    bool Open(std::string* error = nullptr);
+
+private:
+    void* display_ = nullptr;  // EGLDisplay
+    void* context_ = nullptr;  // EGLContext
 };
 
 class OffscreenTarget {

@@ -254,4 +254,23 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     return result;
 }
 
+bool SaveOffscreenScreenshot(Engine& engine, int width, int height, const std::string& path, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    SurfacelessContext context;
+    std::string why;
+    if (!context.Open(&why)) return fail("no off-screen OpenGL ES context: " + why);
+    Renderer renderer;
+    if (!renderer.Init(&why)) return fail("renderer: " + why);
+    OffscreenTarget target;
+    if (!target.Create(width, height)) return fail("no off-screen target of " + std::to_string(width) + " x " +
+                                                   std::to_string(height));
+    target.Bind();
+    renderer.Render(engine, width, height);
+    if (!SaveScreenshot(path, width, height)) return fail("could not write the screenshot " + path);
+    return true;
+}
+
 }  // namespace easel

@@ -43,13 +43,41 @@ std::string GameRuntime::DefaultContentDir() {
     return EASEL_DEFAULT_CONTENT_DIR;
 }
 
+namespace {
+const char* DataFolderOrigin(DataFolderSource source) {
+    switch (source) {
+        case DataFolderSource::Override: return "named by --data-dir";
+        case DataFolderSource::Environment: return "named by EASEL_DATA_DIR";
+        case DataFolderSource::XdgDataHome: return "under XDG_DATA_HOME";
+        case DataFolderSource::Home: return "under HOME";
+        case DataFolderSource::None: break;
+    }
+    return "chosen by default";
+}
+}  // namespace
+
 bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
     if (options.seed) engine_->random().Seed(*options.seed);
     if (options.useDataFolder) {
         DataFolder::SetOverride(options.dataDir);
         DataFolder folder = DataFolder::Resolve();
-        if (!folder.valid() || !folder.Create()) {
-            error = "no data folder could be made (set --data-dir or EASEL_DATA_DIR)";
+        if (!folder.valid()) {
+            error = "no data folder: neither XDG_DATA_HOME nor HOME is usable (name one with --data-dir or EASEL_DATA_DIR)";
+            return false;
+        }
+        LogCapture why;  // the reason Create gives
+        if (!folder.Create()) {
+            error = "the data folder " + folder.root() + " (" + DataFolderOrigin(folder.source()) + ") cannot be made";
+            for (auto it = why.lines().rbegin(); it != why.lines().rend(); ++it)
+                if (it->level == LogLevel::Error) {
+                    std::string_view text = it->text;
+                    if (text.rfind("data folder: ", 0) == 0) text.remove_prefix(13);
+                    error += ": " + std::string(text);
+                    break;
+                }
+            // Only a folder chosen by default can be chosen otherwise; a named one was meant.
+            if (folder.source() != DataFolderSource::Override && folder.source() != DataFolderSource::Environment)
+                error += " (name another with --data-dir or EASEL_DATA_DIR)";
             return false;
         }
         DataFolder::SetCurrent(folder);

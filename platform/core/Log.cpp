@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +14,12 @@ namespace easel {
 namespace {
 struct LogState {
     std::FILE* file = nullptr;
+    std::string path;
+    LogFileCap cap;
+    std::uintmax_t fileBytes = 0;  // what the open file holds, as far as this process knows
+    bool rotating = false;
     bool echo = true;
+    LogLevel echoLevel = LogLevel::Info;
     LogLevel minimum = LogLevel::Info;
     std::vector<LogCapture*> captures;
 };
@@ -37,14 +45,36 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
     if (level < s.minimum) return;
-    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+    if (s.echo && level >= s.echoLevel)
+        std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
     if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+        const int n = std::fprintf(s.file, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
         std::fflush(s.file);
+        if (n > 0) s.fileBytes += static_cast<std::uintmax_t>(n);
+        if (s.cap.maxBytes && s.fileBytes >= s.cap.maxBytes && !s.rotating) RotateFile();
     }
 }
 
-bool Log::OpenFile(const std::string& path) {
+void Log::RotateFile() {
+    // The full file becomes the previous one and a fresh file goes on; the guard keeps the
+    // lines written here from rotating again.
+    auto& s = state();
+    s.rotating = true;
+    const std::string path = s.path;
+    LogFileCap cap = s.cap;
+    CloseFile();
+    const bool moved = std::rename(path.c_str(), cap.previousPath.c_str()) == 0;
+    const int why = errno;
+    if (!moved) cap = {};  // appending to the same file again: no cap rather than a rename per line
+    if (OpenFile(path, cap)) {
+        if (moved) Write(LogLevel::Info, "log: the earlier lines of this run are in " + cap.previousPath);
+        else Write(LogLevel::Warning, "log: cannot move the full log file to " + cap.previousPath + " (" +
+                                          std::strerror(why) + "); it grows without a cap from here");
+    }
+    s.rotating = false;
+}
+
+bool Log::OpenFile(const std::string& path, const LogFileCap& cap) {
     CloseFile();
     // A regular file only, opened without waiting: a pipe at the name (no reader) would block
     // the start for ever, a device or a planted link is not a log.
@@ -60,17 +90,29 @@ bool Log::OpenFile(const std::string& path) {
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    state().file = ::fdopen(fd, "a");
-    if (!state().file) ::close(fd);
-    return state().file != nullptr;
+    auto& s = state();
+    s.file = ::fdopen(fd, "a");
+    if (!s.file) {
+        ::close(fd);
+        return false;
+    }
+    s.path = path;
+    s.cap = cap.previousPath.empty() ? LogFileCap{} : cap;
+    s.fileBytes = static_cast<std::uintmax_t>(st.st_size);
+    return true;
 }
 
 void Log::CloseFile() {
-    if (state().file) std::fclose(state().file);
-    state().file = nullptr;
+    auto& s = state();
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.path.clear();
+    s.cap = {};
+    s.fileBytes = 0;
 }
 
 void Log::SetEchoToStderr(bool on) { state().echo = on; }
+void Log::SetEchoLevel(LogLevel level) { state().echoLevel = level; }
 void Log::SetMinimumLevel(LogLevel level) { state().minimum = level; }
 
 LogCapture::LogCapture() { state().captures.push_back(this); }

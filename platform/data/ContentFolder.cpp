@@ -131,7 +131,10 @@ bool ContentFolder::BuildScene(int buildIndex, Scene& into, std::string& error) 
 }
 
 bool ContentFolder::BuildSceneFile(const std::string& relativePath, Scene& into, std::string& error) {
-    const std::string path = FilePath(relativePath);
+    // An absolute path (a scene file given on the command line) is read where it is; its
+    // templates and assets still come from this folder.
+    const std::string path =
+        std::filesystem::path(relativePath).is_absolute() ? relativePath : FilePath(relativePath);
     Json doc;
     if (!LoadJsonFile(path, doc, error)) return false;
     Scene::ActivationBatch batch(into);

@@ -56,6 +56,7 @@ public:
     // returns false with the message; what was built is left inactive (it never wakes) and
     // the caller discards the scene.
     bool BuildScene(int buildIndex, Scene& into, std::string& error);
+    // A scene file by its path in this folder, or by an absolute path anywhere.
     bool BuildSceneFile(const std::string& relativePath, Scene& into, std::string& error);
 
     // The template templates/<name>.json, loaded on first use; none (with the message) when

@@ -119,7 +119,7 @@ bool DataFolder::StartLogFile() const {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         std::rename(path.c_str(), PreviousLogPath().c_str());
-    if (!Log::OpenFile(path)) {
+    if (!Log::OpenFile(path, {kLogFileCapBytes, PreviousLogPath()})) {
         Log::Warning("data folder: cannot open the log file " + path + ": " + std::strerror(errno));
         return false;
     }

@@ -15,6 +15,7 @@
 // File names that come from content (a persister's name, an asset index) go through
 // FilePath, which accepts a single plain file name only, so no name can reach outside
 // the folder.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,11 @@ public:
     std::string PreviousLogPath() const { return LogFolder() + "/easel.previous.log"; }
     // Starts this run's log file: the last run's log is kept as easel.previous.log (one
     // generation, so the folder never grows without bound) and Log appends to a fresh
-    // easel.log. False with a log line when the file cannot be opened (lines still go to
-    // standard error).
+    // easel.log. A run that writes kLogFileCapBytes moves its own full easel.log to
+    // easel.previous.log and goes on in a fresh one, so the two files stay within twice the
+    // cap however long the game runs. False with a log line when the file cannot be opened
+    // (lines still go to standard error).
+    static constexpr std::uintmax_t kLogFileCapBytes = 4u << 20;
     bool StartLogFile() const;
     std::string AnalyticsFolder() const { return root_ + "/analytics"; }
     std::string AnalyticsEventsPath() const { return AnalyticsFolder() + "/events.jsonl"; }

@@ -15,7 +15,7 @@ ParseResult Parse(std::vector<const char*> args) {
 TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     const auto r = Parse({"--headless", "--debug-lines", "--sample", "--scene-file=scenes/sample.json", "--frames", "120",
                           "--seconds=2.5", "--scene", "3", "--seed=42", "--content", "c", "--data-dir=d", "--screenshot",
-                          "s.png"});
+                          "s.png", "--verbose"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 120);
@@ -44,6 +44,9 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     ASSERT_TRUE(a.ok) << a.error;
     EXPECT_EQ(a.options.renderScale, "auto");
     EXPECT_EQ(a.options.shadows, "auto");
+    EXPECT_TRUE(r.options.verbose);
+    EXPECT_TRUE(Parse({"-v"}).options.verbose);
+    EXPECT_FALSE(Parse({}).options.verbose) << "the terminal is quiet unless asked";
 
     // Each value flag again in the other spelling reads the same.
     const auto s = Parse({"--scene-file", "scenes/sample.json", "--frames=120", "--seconds", "2.5", "--scene=3", "--seed",

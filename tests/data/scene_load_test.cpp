@@ -2,6 +2,9 @@
 // instances with overrides, and Awake only after everything is set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/data/Instantiate.h"
@@ -32,6 +35,26 @@ const FileMap kBasicFiles = {
       ]}
     ]})"},
 };
+
+// A scene file named by an absolute path (the runner's --scene-file) is read where it is, not
+// joined onto the content folder; its templates still come from the content folder.
+TEST_F(SceneLoadTest, AnAbsoluteSceneFileIsReadWhereItIs) {
+    Write(kBasicFiles);
+    const std::string outside = dir + "-outside.json";
+    ASSERT_TRUE(std::filesystem::path(outside).is_absolute()) << outside;
+    std::ofstream(outside) << R"({"objects": [{"name": "Kiosk", "children": [{"template": "Coin"}]}]})";
+    Scene scene(*engine, "scratch");
+    std::string error;
+    EXPECT_TRUE(content->BuildSceneFile(outside, scene, error)) << error;
+    ASSERT_EQ(scene.rootObjects().size(), 1u);
+    EXPECT_EQ(scene.rootObjects()[0]->name, "Kiosk");
+    EXPECT_NE(scene.rootObjects()[0]->GetComponentInChildren<Marker>(true), nullptr) << "the template from the content folder";
+    std::filesystem::remove(outside);
+
+    Scene missing(*engine, "missing");
+    EXPECT_FALSE(content->BuildSceneFile(outside, missing, error));
+    EXPECT_EQ(error.rfind(outside, 0), 0u) << "names the file as given: " << error;
+}
 
 TEST_F(SceneLoadTest, ObjectsComponentsValuesAndReferences) {
     Write(kBasicFiles);
