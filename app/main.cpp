@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
         report(" in the window");
         return rc;
     }
+    if (!opt.headless) std::fprintf(stderr, "easel: no display (DISPLAY is not set), so the game runs headless\n");
     // No window: the picture, if one is asked for, is drawn off-screen from the last frame.
     int rc = 0;
     std::function<void()> shoot;

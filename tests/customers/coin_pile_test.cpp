@@ -2,6 +2,8 @@
 // flights onto the player and the wallet credited as each coin lands.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "tests/customers/CoinFixture.h"
@@ -16,6 +18,8 @@ struct SplitCase {
     int perCoin;
     int atOnce;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitTable : public ::testing::TestWithParam<SplitCase> {};
 
@@ -55,6 +59,7 @@ struct WorthCase {
     int coins;
     int worth;
 };
+void PrintTo(const WorthCase& c, std::ostream* os) { *os << c.name; }
 
 class PileWorth : public CoinPiles, public ::testing::WithParamInterface<WorthCase> {};
 

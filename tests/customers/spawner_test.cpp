@@ -2,6 +2,8 @@
 // of stocked shelf areas that stops at an area some customer is already heading for.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct FullCase {
     bool cashierHired;
     bool spawns;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopFullRule : public Spawner, public ::testing::WithParamInterface<FullCase> {};
 
@@ -95,6 +99,7 @@ struct TemplateCase {
     int templates;
     std::vector<int> firstPicks;  // empty: only the no-repeat rule is checked
 };
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
 
 class TemplateRule : public Spawner, public ::testing::WithParamInterface<TemplateCase> {};
 

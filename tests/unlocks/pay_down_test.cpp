@@ -2,6 +2,8 @@
 // area's interaction area, the detector calling the stays every 0.02 s fixed step.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,8 @@ struct PriceCase {
     int priceLeft, walletLeft;
     bool unlocked;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.name; }
 
 class PayDownAmounts : public PayDownTest, public ::testing::WithParamInterface<PriceCase> {};
 
@@ -253,6 +257,7 @@ struct OwnerCase {
     PayDownRules rules;
     bool exitStartsNewVisit;
 };
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
 
 class OwnerRules : public PayDownTest, public ::testing::WithParamInterface<OwnerCase> {
 protected:
