@@ -24,6 +24,7 @@ public:
     // the player's coins (none: not shown).
     std::string Describe(Scene& active, int level, std::optional<int> wallet);
 
+    // Areas bought in the scenes that have gone (and in the playing one once Describe ran).
     const std::vector<std::string>& bought() const { return bought_; }
     const std::vector<int>& won() const { return won_; }
 

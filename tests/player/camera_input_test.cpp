@@ -1,6 +1,8 @@
 // The camera's follow, the pointer-state tracker and labels facing the camera.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "player/CameraFollow.h"
 #include "player/InputManager.h"
 #include "player/RotateTowardsCamera.h"
@@ -80,6 +82,8 @@ struct PointerCase {
     int feed;  // 0 nothing, 1 press, 2 hold, 3 release
     InputState before, after;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.name; }
 
 class PointerTable : public ShopFixture, public ::testing::WithParamInterface<PointerCase> {};
 

@@ -2,6 +2,8 @@
 // player receive.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,8 @@ struct DetectCase {
     std::vector<Piece> pieces;
     std::vector<DetectStep> steps;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 
 class DetectorTable : public ShopFixture, public ::testing::WithParamInterface<DetectCase> {};
 

@@ -2,6 +2,8 @@
 // through the real loop.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "player/CharacterAnimationDriver.h"
 #include "shell/CanvasManager.h"
 #include "shell/TutorialDataSO.h"
@@ -19,6 +21,8 @@ struct MoveCase {
     float speedFactor;       // expected velocity = movementSpeed * speedFactor along the stick
     float animatorSpeed;     // "MoveSpeed" after the frame
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MovementTable : public ShopFixture, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -130,6 +134,7 @@ struct TimerCase {
     float timerLeft;
     TutorialMoveLooks lastDue;
 };
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class TutorialTimerTable : public ::testing::TestWithParam<TimerCase> {};
 

@@ -1,6 +1,8 @@
 // The three wallet operations: what they do to the wallet, its text, thrown coins and pulses.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/support/ShopFixture.h"
 
 namespace easel::game::test {
@@ -16,6 +18,8 @@ struct WalletCase {
     int coinsThrown;
     int lightPulses;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const WalletCase& c, std::ostream* os) { *os << c.name; }
 
 class WalletTable : public ShopFixture, public ::testing::WithParamInterface<WalletCase> {
 protected:

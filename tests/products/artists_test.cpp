@@ -3,6 +3,8 @@
 // pile and restarting, the pile's geometry, and a painting taken while still in the air.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 #include <string>
 
@@ -106,6 +108,8 @@ struct InkCase {
     std::set<std::string> sets;  // the sets the artist's paintings may come from
     Color spray;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const InkCase& c, std::ostream* os) { *os << c.name; }
 
 class ArtistInk : public ArtistTest, public ::testing::WithParamInterface<InkCase> {};
 

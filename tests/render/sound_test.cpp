@@ -2,6 +2,8 @@
 // and the one-shot sounds game code plays by name.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -54,6 +56,8 @@ struct BadSounds {
     const char* text;
     const char* message;
 };
+// Test listings show the case by its name, not as the bytes of the struct.
+void PrintTo(const BadSounds& c, std::ostream* os) { *os << c.name; }
 
 class SoundFileRefusals : public ::testing::TestWithParam<BadSounds> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 
 #define GLFW_INCLUDE_NONE
@@ -80,6 +81,33 @@ TEST(WindowRunnerTest, ReadoutIsDrawnAndStatsArePrintedAtTheEnd) {
         }
     stbi_image_free(px);
     EXPECT_GT(dark, 400) << "the readout's box is drawn over the scene";
+}
+
+// A screenshot without any display: an EGL context with no window draws the frame into an
+// off-screen target (so pictures can be taken in CI with no X server), and a failure says why.
+TEST(OffscreenScreenshotTest, DrawsTheFrameWithNoDisplayAtAll) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    PinGlDriver();
+    Engine engine;
+    BuildSampleScene(engine.activeScene());
+    for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+    const std::string path = BinaryPath("offscreen-test.png");
+    std::remove(path.c_str());
+    std::string error;
+    const bool ok = SaveOffscreenScreenshot(engine, 540, 1170, path, &error);
+    std::string badError;
+    const bool bad = SaveOffscreenScreenshot(engine, 540, 1170, BinaryPath("no-such-folder/shot.png"), &badError);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    ASSERT_TRUE(ok) << error;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "no screenshot written";
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_GT(std::ftell(f), 20000) << "a PNG of a drawn scene, not a blank one";
+    std::fclose(f);
+    EXPECT_FALSE(bad);
+    EXPECT_NE(badError.find("no-such-folder/shot.png"), std::string::npos) << badError;
 }
 
 TEST(ScreenSleepTest, KeepsTheScreenAwakeOnlyWhileTheSettingAsks) {

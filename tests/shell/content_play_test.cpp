@@ -1,6 +1,7 @@
 // The authored boot and level scenes load, and a whole run plays through them: boot, level
 // choice, the HUD, a win by the debug key, continue, and a restart that resumes where it was.
 #include "ShellFixture.h"
+#include "app/RunSummary.h"
 #include "platform/data/ContentFolder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
@@ -123,6 +124,7 @@ TEST_F(ContentPlayTest, TheWinFlagWinsALevelOnce) {
         FlagOn() { DebugLevelWin::winOnStart = true; }
         ~FlagOn() { DebugLevelWin::winOnStart = false; }
     } flag;
+    auto* summary = engine->AddSystem(std::make_unique<RunSummary>());
     Open();
     StepSeconds(6);  // boot, level 1, its count-down and the win panel's wait, with room to spare
     ASSERT_EQ(ActiveIndex(), 1);
@@ -130,6 +132,7 @@ TEST_F(ContentPlayTest, TheWinFlagWinsALevelOnce) {
     EXPECT_EQ(prefs().GetInt("level"), 2);
     EXPECT_EQ(JournalOf("event level_finish"),
               (std::vector<std::string>{R"(event level_finish {"level":1,"result":"win"})"}));
+    EXPECT_EQ(summary->won(), std::vector<int>{1}) << "the run's summary counts the win once";
 }
 
 }  // namespace

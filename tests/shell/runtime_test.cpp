@@ -8,6 +8,7 @@
 
 #include "platform/data/DataFolder.h"
 #include "app/HeadlessRunner.h"
+#include "app/RunSummary.h"
 #include "platform/core/Log.h"
 #include "platform/clients/ServiceClientsSystem.h"
 #include "platform/clients/Services.h"
@@ -25,12 +26,21 @@ namespace {
 class RuntimeTest : public RuntimeFixture {
 protected:
     // Starts the game as `easel --data-dir <folder>` does and plays until level 1 runs.
-    GameRuntime& Start() { return StartAtLevelOne(7); }
+    // The run's summary counts from level 1's start on.
+    GameRuntime& Start() {
+        GameRuntime& runtime = StartAtLevelOne(7);
+        summary_ = runtime.engine().AddSystem(std::make_unique<RunSummary>());
+        summary_->OnSceneLoaded(runtime.engine().activeScene());
+        return runtime;
+    }
+    // The summary's line as the executable prints it at the end of this run.
+    std::string Summary() { return summary_->Describe(runtime_->engine().activeScene(), 1, std::nullopt); }
     AreaBuyingBot* PlayBot() {
         auto* bot = CreateGameObject("Bot")->AddComponent<AreaBuyingBot>();
         RunHeadless(runtime_->engine(), {std::nullopt, 120.0});
         return bot;
     }
+    RunSummary* summary_ = nullptr;
 };
 
 TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
@@ -45,6 +55,9 @@ TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
     ASSERT_TRUE(bot->done());
     EXPECT_FALSE(bot->failed());
     EXPECT_EQ(bot->bought(), 4);
+    const std::string line = Summary();
+    EXPECT_EQ(summary_->bought().size(), 4u) << line;
+    EXPECT_NE(line.find("; bought 4 areas: "), std::string::npos) << line;
     EXPECT_TRUE(std::filesystem::exists(folder_ + "/preferences.json"));
     // What the player heard: the content's clips, played by name.
     const SoundPlayer& sounds = SoundPlayer::Of(engine);
@@ -58,6 +71,7 @@ TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
     ASSERT_TRUE(again->done());
     EXPECT_FALSE(again->failed());
     EXPECT_EQ(again->bought(), 0);
+    EXPECT_EQ(Summary(), "level 1; nothing bought; no level won") << "areas bought in an earlier run are not counted";
 }
 
 }  // namespace
