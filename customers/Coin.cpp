@@ -21,14 +21,7 @@ void Coin::Start() {
 
 void Coin::OnInteractionStay() {
     if (!coinParent || !coinParent->isCollectible) return;
-    Player* player = Player::Instance.get();
-    if (!player || player->cashFull) return;
-    player->cashFull = true;
-    const std::vector<CoinParent*> piles = FindObjectsOfType<CoinParent>();
-    std::vector<Ref<CoinParent>> refs(piles.begin(), piles.end());
-    for (auto it = refs.rbegin(); it != refs.rend(); ++it)
-        if (*it && (*it)->isCollectible) (*it)->CollectCoin();
-    player->cashFull = false;
+    CoinParent::CollectEveryCollectiblePile();
 }
 
 void Coin::JumpCoin(float jumpTime, int _coinAmount) {

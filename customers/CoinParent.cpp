@@ -139,6 +139,17 @@ void CoinParent::CoinFinish() {
     Destroy(&gameObject());
 }
 
+void CoinParent::CollectEveryCollectiblePile() {
+    Player* player = Player::Instance.get();
+    if (!player || player->cashFull) return;
+    player->cashFull = true;
+    const std::vector<CoinParent*> piles = Engine::Current()->FindObjectsOfType<CoinParent>();
+    std::vector<Ref<CoinParent>> refs(piles.begin(), piles.end());
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it)
+        if (*it && (*it)->isCollectible) (*it)->CollectCoin();
+    player->cashFull = false;
+}
+
 static TypeRegistrar reg([] {
     TypeRegistry::Register<CoinParent>("CoinParent");
     Fields<CoinParent>()

@@ -64,6 +64,9 @@ public:
     // it does not depend on the customer who dropped it staying in the shop.
     void SetCollectibleTrue(float time);
     // Collection of this pile (a coin's stay): the coins fly to the player.
+    // A touch of the shop's money: every collectible pile of the scene is collected, once per
+    // touch (the player's cashFull guards against the touch reaching itself again).
+    static void CollectEveryCollectiblePile();
     void CollectCoin();
     // The medium pulse, once per pile (the flying coins call it when their rise ends, also
     // after the pile's object is gone).

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "customers/CoinTray.h"
 #include "tests/customers/CoinFixture.h"
 
 namespace easel::game::test {
@@ -158,6 +159,28 @@ TEST_F(CoinPiles, StandingOnSeveralCoinsOfOnePileCollectsItOnce) {
     EXPECT_EQ(collected.size(), 1u);
     EXPECT_EQ(wallet(), 25);
     EXPECT_FALSE(player->cashFull);
+}
+
+TEST_F(CoinPiles, StandingOnTheMoneyTrayTouchesThePilesOnIt) {
+    // The coins lie beside the player, out of the detector's reach; the tray under the
+    // player counts as touching them.
+    MakePile("OnTheTray", Vec3(0.9f, 0, 0.4f));
+    CoinParent* waiting = MakePile("Settling", Vec3(-0.9f, 0, 0.4f), 5, false);
+    Step(3);
+    ASSERT_TRUE(collected.empty()) << "no coin under the player";
+    GameObject* tray = scene().CreateObject("TrayPickup");
+    tray->SetLayer(6);
+    auto* box = tray->AddComponent<BoxCollider>();
+    box->size = Vec3(2.4f, 0.2f, 1.6f);
+    box->isTrigger = true;
+    tray->AddComponent<CoinTray>();
+    Step(3);
+    ASSERT_EQ(collected.size(), 1u) << "one touch, the settled pile only";
+    Step(20);
+    EXPECT_EQ(collected.size(), 1u) << "standing on collects each pile once";
+    FlyOut();
+    EXPECT_EQ(wallet(), 25);
+    EXPECT_EQ(waiting->liveCoinCount(), 5);
 }
 
 TEST_F(CoinPiles, ALevelPileLabelShowsItsOwnWorth) {
