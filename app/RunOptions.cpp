@@ -48,6 +48,8 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             r.options.headless = true;
         } else if (arg == "--win-level") {
             r.options.winLevel = true;
+        } else if (arg == "--debug-keys") {
+            r.options.debugKeys = true;
         } else if (arg == "--debug-lines") {
             r.options.debugLines = true;
         } else if (arg == "--stats") {
@@ -131,6 +133,7 @@ std::string RunOptionsHelp() {
            "                      (both default to the preferences, else auto; F3 in the window shows\n"
            "                      the frame times)\n"
            "  --win-level         debug: win each level as soon as it is played\n"
+           "  --debug-keys        debug: the L key wins the level\n"
            "  --debug-lines       debug: draw colliders, the navigation mesh and agents' paths\n"
            "  --bot buy-areas     a scripted player walks onto each plain area and buys it, then quits\n"
            "  --bot stock-shelves a scripted player buys an artist area and a shelf group, carries six\n"

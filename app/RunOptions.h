@@ -21,6 +21,7 @@ struct RunOptions {
     std::string dataDir;                 // empty: the default per-user data folder
     std::string screenshot;              // PNG path written after the last frame (window only)
     bool winLevel = false;               // debug: win the level as soon as it plays
+    bool debugKeys = false;              // debug: the L key wins the level
     bool debugLines = false;             // debug: draw colliders, the navigation mesh and paths
     // Render quality for the window: "auto" or a scale from 0.5 to 1; "auto", "off", "low",
     // "medium" or "high". Empty: as the preferences say.

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     const auto stop = [] { return QuitSignalReceived() != 0; };
 
     game::DebugLevelWin::winOnStart = opt.winLevel;
+    game::DebugLevelWin::keyEnabled = opt.debugKeys;
     game::GameRuntime runtime;
     RunSummary* summary = runtime.engine().AddSystem(std::make_unique<RunSummary>());
     game::RuntimeOptions ro;

@@ -11,7 +11,7 @@ static TypeRegistrar reg([] { TypeRegistry::Register<DebugLevelWin, Behaviour>("
 void DebugLevelWin::Update() {
     UIManager* ui = UIManager::instance.get();
     if (!ui) return;
-    const bool asked = Engine::Current()->input().GetKeyDown(kKey) || (winOnStart && ui->started());
+    const bool asked = (keyEnabled && Engine::Current()->input().GetKeyDown(kKey)) || (winOnStart && ui->started());
     if (asked) ui->StartLevelComplete(kPanelWait);
 }
 

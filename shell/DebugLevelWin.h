@@ -1,6 +1,7 @@
 #pragma once
-// A stand-in for the next-level gate until it exists: pressing L (or starting the game with
-// the runner's win flag, which sets winOnStart) wins the level as paying the gate does,
+// A debug way to win, for testing beside the next-level gate: pressing L (with the runner's
+// --debug-keys) or starting the game with the runner's win flag (winOnStart) wins the level as
+// paying the gate does,
 // through UIManager's win sequence with its 1 s wait. Only levels that are neither won nor
 // lost are won.
 #include "platform/core/Behaviour.h"
@@ -13,8 +14,11 @@ public:
     static constexpr const char* kKey = "l";
     static constexpr float kPanelWait = 1.0f;
 
-    // Set by the runner's --win flag: every level scene is won at its first playing frame.
+    // Set by the runner's --win-level flag: every level scene is won at its first playing frame.
     static inline bool winOnStart = false;
+    // Set by the runner's --debug-keys flag: the key wins too. Off by default, since the gate
+    // is how a player wins.
+    static inline bool keyEnabled = false;
 
     void Update() override;
 };

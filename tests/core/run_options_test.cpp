@@ -13,7 +13,7 @@ ParseResult Parse(std::vector<const char*> args) {
 }
 
 TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
-    const auto r = Parse({"--headless", "--debug-lines", "--sample", "--scene-file=scenes/sample.json", "--frames", "120",
+    const auto r = Parse({"--headless", "--debug-lines", "--debug-keys", "--sample", "--scene-file=scenes/sample.json", "--frames", "120",
                           "--seconds=2.5", "--scene", "3", "--seed=42", "--content", "c", "--data-dir=d", "--screenshot",
                           "s.png", "--verbose"});
     ASSERT_TRUE(r.ok) << r.error;
@@ -27,6 +27,7 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(r.options.screenshot, "s.png");
     EXPECT_TRUE(r.options.sampleScene);
     EXPECT_TRUE(r.options.debugLines);
+    EXPECT_TRUE(r.options.debugKeys);
     EXPECT_EQ(r.options.sceneFile, "scenes/sample.json");
     EXPECT_FALSE(r.options.stats);
     EXPECT_EQ(r.options.sampleName, "sample");

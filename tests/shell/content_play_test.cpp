@@ -95,9 +95,16 @@ TEST_F(ContentPlayTest, BootWinContinueAndResume) {
         engine->input().FeedKey(walk, false);
     }
     EXPECT_EQ(UIManager::instance->levelState, LevelState::Playing);
-    engine->input().FeedKey(DebugLevelWin::kKey, true);
-    Step();
-    engine->input().FeedKey(DebugLevelWin::kKey, false);
+    auto pressWinKey = [&] {
+        engine->input().FeedKey(DebugLevelWin::kKey, true);
+        Step();
+        engine->input().FeedKey(DebugLevelWin::kKey, false);
+    };
+    pressWinKey();
+    EXPECT_EQ(UIManager::instance->levelState, LevelState::Playing) << "the debug key is off unless asked for";
+    DebugLevelWin::keyEnabled = true;
+    pressWinKey();
+    DebugLevelWin::keyEnabled = false;
     EXPECT_EQ(UIManager::instance->levelState, LevelState::Win);
     StepSeconds(1.1);
     GameObject* win = engine->activeScene().Find("WinPanel");
