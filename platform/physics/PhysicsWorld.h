@@ -9,10 +9,7 @@
 // changed on the game's side (transforms, sizes, triggers, body settings), steps Bullet by the
 // fixed step time, writes the poses of moving dynamic bodies back to their transforms and
 // raises trigger events. Queries apply pending changes first, so they always see the scene as
-// it is at the moment of the call. Only what changed is applied: colliders and bodies are told
-// of their transforms' changes (TransformWatcher) and list themselves, so a collider standing
-// still costs a query nothing. Body settings (mass, drag, kinematic, gravity, rotation lock)
-// are applied at each fixed step; they do not change what a query finds.
+// it is at the moment of the call.
 //
 // Trigger events: while a collider overlaps a trigger collider and at least one of the two
 // belongs to a rigid body (a static collider never triggers a static trigger), the pair is
@@ -88,8 +85,7 @@ public:
     // colliders in grey).
     DebugLines ColliderLines();
 
-    // Applies every pending change now, body settings included (steps do it themselves;
-    // queries apply the changes that matter to them).
+    // Applies pending changes now (queries and steps do it themselves).
     void Sync();
 
     std::size_t colliderCount() const { return colliders_.size(); }
@@ -100,20 +96,14 @@ public:
     void Unregister(Collider* c);
     void Register(Rigidbody* b);
     void Unregister(Rigidbody* b);
-    // Internal: a collider's transform, shape or role changed / a body's transform moved.
-    void MarkChanged(Collider* c);
-    void MarkMoved(Rigidbody* b);
 
 private:
     struct Bullet;
     struct TriggerPair;
 
     void RegisterExisting(Scene& scene);
-    void SyncChanged();
     void SyncCollider(Collider* c);
-    void SyncBody(Rigidbody* b, bool settings);
-    void ReresolveOwnersBelow(Transform& t);
-    void ListTrigger(Collider* c, bool listed);
+    void SyncBody(Rigidbody* b);
     void RebuildBody(Rigidbody* b);
     void DropBody(Rigidbody* b);
     void AttachStandalone(Collider* c);
@@ -132,9 +122,7 @@ private:
     std::unique_ptr<Bullet> bt_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> changed_;   // colliders to sync, each once
-    std::vector<Rigidbody*> moved_;    // bodies to sync, each once
-    std::vector<Collider*> triggers_;  // synced trigger colliders
+    bool ownersDirty_ = true;
     std::vector<TriggerPair> inside_;
 };
 
