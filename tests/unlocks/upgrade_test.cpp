@@ -156,6 +156,9 @@ struct PurchaseCase {
     enum class Bought { CapacityLevel, ChargeSpeedLevel, CashierUnlocks, AssistantsHired } bought;
 };
 
+// Test names print the case by its name (the member pointer would print a new address each run).
+void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.name; }
+
 class UpgradePurchases : public UpgradeTest, public ::testing::WithParamInterface<PurchaseCase> {};
 
 TEST_P(UpgradePurchases, ExactPriceBuysOneCoinShortDoesNot) {
