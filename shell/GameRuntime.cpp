@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/data/DataFolder.h"
+#include "platform/data/DataFolderLock.h"
 #include "platform/data/SaveCommit.h"
 #include "shell/PersistableSO.h"
 #include "platform/core/Log.h"
@@ -79,6 +80,20 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
             if (folder.source() != DataFolderSource::Override && folder.source() != DataFolderSource::Environment)
                 error += " (name another with --data-dir or EASEL_DATA_DIR)";
             return false;
+        }
+        // Before the log is rotated or a save recovered: both would disturb a copy of the game
+        // that is running on this folder now.
+        std::string owner, why_not;
+        switch (folderLock_.Acquire(folder.root(), owner, why_not)) {
+            case DataFolderLockStatus::Held: break;
+            case DataFolderLockStatus::Busy:
+                error = "another copy of Easel" + (owner.empty() ? std::string() : " (process " + owner + ")") +
+                        " is using the data folder " + folder.root() +
+                        "; close it first, or name another folder with --data-dir";
+                return false;
+            case DataFolderLockStatus::Failed:
+                error = "the data folder " + folder.root() + " cannot be locked: " + why_not;
+                return false;
         }
         DataFolder::SetCurrent(folder);
         folder.StartLogFile();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/data/ContentFolder.h"
+#include "platform/data/DataFolderLock.h"
 #include "platform/core/Engine.h"
 
 namespace easel::game {
@@ -28,7 +29,8 @@ public:
     GameRuntime& operator=(const GameRuntime&) = delete;
 
     // Prepares the data folder, the services and the content's build list. False with one
-    // message when the data folder cannot be made or the build list is refused.
+    // message when the data folder cannot be made, another run of the game holds it, or the
+    // build list is refused. The folder stays locked to this runtime until it is destroyed.
     bool Open(const RuntimeOptions& options, std::string& error);
     // Loads a scene of the build list now (0 is the boot scene).
     bool LoadScene(int buildIndex, std::string& error);
@@ -42,6 +44,7 @@ public:
     static std::string DefaultContentDir();
 
 private:
+    DataFolderLock folderLock_;  // released last, after the engine's final saves
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ContentFolder> content_;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/data/DataFolder.h"
 #include "app/HeadlessRunner.h"
@@ -72,6 +73,34 @@ TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
     EXPECT_FALSE(again->failed());
     EXPECT_EQ(again->bought(), 0);
     EXPECT_EQ(Summary(), "level 1; nothing bought; no level won") << "areas bought in an earlier run are not counted";
+}
+
+
+// A second copy of the game on the same data folder is refused before it touches the folder:
+// the first copy's log is not rotated away and its saves are not recovered under it.
+TEST_F(RuntimeTest, ASecondCopyOnTheSameDataFolderIsRefusedWithoutTouchingIt) {
+    Engine& engine = Start().engine();
+    (void)engine;
+    const DataFolder folder = DataFolder::Current();
+    ASSERT_TRUE(std::filesystem::exists(folder.LogPath()));
+    const auto logSize = std::filesystem::file_size(folder.LogPath());
+
+    GameRuntime second;
+    RuntimeOptions options;
+    options.dataDir = folder_;
+    std::string error;
+    EXPECT_FALSE(second.Open(options, error));
+    EXPECT_NE(error.find("another copy of Easel (process " + std::to_string(::getpid()) + ") is using the data folder"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(std::filesystem::file_size(folder.LogPath()), logSize) << "the running copy's log stays where it is";
+    EXPECT_FALSE(std::filesystem::exists(folder.PreviousLogPath()) &&
+                 std::filesystem::file_size(folder.PreviousLogPath()) == logSize)
+        << "and is not moved to easel.previous.log";
+
+    runtime_.reset();  // the first copy quits
+    GameRuntime third;
+    EXPECT_TRUE(third.Open(options, error)) << error;
 }
 
 }  // namespace
