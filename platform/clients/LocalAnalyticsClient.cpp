@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/data/FileOps.h"
 
 namespace easel {
 namespace {
@@ -68,43 +69,23 @@ void LocalAnalyticsClient::ReportEvent(std::string_view name, const AnalyticsPar
 }
 
 bool AppendLines(const std::string& path, const std::string& text, int& error) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
+    // Through the file operations of saving: a pipe, a device or a link planted at the name
+    // is refused instead of blocking the game on a reader that never comes.
+    int fd = -1;
+    if ((error = fileops::OpenAppend(path, fd)) != 0) return false;
     std::string out;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        // A line torn by a crash is ended first, so the next record starts a line of its own.
         char last = '\n';
         if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') out.push_back('\n');
     }
     out += text;
-    const char* p = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ::close(fd);
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        if (errno == EINVAL) break;  // a file that cannot be synced (a pipe in a test)
-        error = errno;
-        ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
+    error = fileops::WriteAll(fd, out, path);
+    if (error == 0) error = fileops::Flush(fd, path);
+    const int closed = fileops::Close(fd, path);
+    if (error == 0) error = closed;
+    return error == 0;
 }
 
 bool LocalAnalyticsClient::Flush() {

@@ -41,9 +41,9 @@ bool isRegular(int fd) {
 
 // Opens for writing without following links or waiting on a pipe, then insists on a
 // regular file; O_NONBLOCK is cleared again so that writes behave as usual.
-int openForWriting(const std::string& path, int extraFlags, int& fd) {
+int openForWriting(const std::string& path, int accessMode, int extraFlags, int& fd) {
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | extraFlags, 0644);
+        fd = ::open(path.c_str(), accessMode | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | extraFlags, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno;
     if (!isRegular(fd)) {
@@ -103,7 +103,7 @@ int OpenWrite(const std::string& path, int& fd) {
     fd = -1;
     const Fault f = ask(Point::OpenWrite, path);
     if (f.error) return f.error;
-    const int e = openForWriting(path, O_TRUNC, fd);
+    const int e = openForWriting(path, O_WRONLY, O_TRUNC, fd);
     killIf(f);
     return e;
 }
@@ -112,7 +112,7 @@ int OpenAppend(const std::string& path, int& fd) {
     fd = -1;
     const Fault f = ask(Point::OpenWrite, path);
     if (f.error) return f.error;
-    const int e = openForWriting(path, O_APPEND, fd);
+    const int e = openForWriting(path, O_RDWR, O_APPEND, fd);
     killIf(f);
     return e;
 }

@@ -34,7 +34,8 @@ int OpenRead(const std::string& path, int& fd);
 // Creates or truncates a regular file for writing (mode 0644 less the umask). Never follows
 // a link at the name and never blocks: a pipe or device there gives ENODEV / ENXIO.
 int OpenWrite(const std::string& path, int& fd);
-// Opens (creating) a regular file for appending, with the same refusals as OpenWrite.
+// Opens (creating) a regular file for appending, with the same refusals as OpenWrite. It is
+// open for reading too, so that a writer can look at the end it appends to.
 int OpenAppend(const std::string& path, int& fd);
 int WriteAll(int fd, std::string_view bytes, const std::string& path);
 int Flush(int fd, const std::string& path);  // fsync

@@ -92,6 +92,21 @@ TEST_F(Analytics, FailedFlushKeepsTheEventsForTheNextOne) {
               (std::vector<std::string>{R"({"event":"a","parameters":{}})", R"({"event":"b","parameters":{}})"}));
 }
 
+// A named pipe at the file's name would take the lines until its buffer filled and then stop
+// the game on the next write; it is refused like any other non-file, and the events wait.
+TEST_F(Analytics, APipeAtTheFilesNameIsRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    LocalAnalyticsClient client(path);
+    LogCapture log;
+    std::string big(100000, 'x');  // more than a pipe's buffer
+    for (int i = 0; i < 4; ++i) client.ReportEvent("e", {{"text", big}});
+    EXPECT_FALSE(client.Flush());
+    EXPECT_EQ(client.buffer().size(), 4u);
+    ::unlink(path.c_str());
+    EXPECT_TRUE(client.Flush());
+    EXPECT_EQ(Lines(ReadText(path)).size(), 4u);
+}
+
 TEST_F(Analytics, CutOffLastLineDoesNotSwallowTheNextEvent) {
     WriteText(path, "{\"event\":\"old\",\"parameters\":{}}\n{\"event\":\"cut");
     LocalAnalyticsClient client(path);
