@@ -79,7 +79,7 @@ Routine CoinParent::CollectibleAfter(float time) {
     for (const auto& c : coins) {
         if (!c) continue;
         if (Rigidbody* rb = c->GetComponent<Rigidbody>()) rb->isKinematic = true;
-        if (Collider* col = c->GetComponent<Collider>()) col->isTrigger = true;
+        if (Collider* col = c->GetComponent<Collider>()) col->SetTrigger(true);
     }
 }
 
@@ -114,7 +114,7 @@ void CoinParent::CollectCoin() {
         // physics altogether, so a hundred coins converging on the player cost no contact or
         // trigger tests.
         if (auto* box = c->GetComponent<BoxCollider>()) {
-            box->isTrigger = true;
+            box->SetTrigger(true);
             box->SetEnabled(false);
         }
         if (auto* rb = c->GetComponent<Rigidbody>()) {

@@ -12,7 +12,16 @@ void Transform::MarkDirty() {
     // work list so that moving an object (every tweened frame) allocates nothing.
     dirty_ = true;
     ++version_;
+    for (TransformWatcher* w : watchers_) w->OnWorldPoseChanged();
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddWatcher(TransformWatcher* w) {
+    if (std::find(watchers_.begin(), watchers_.end(), w) == watchers_.end()) watchers_.push_back(w);
+}
+
+void Transform::RemoveWatcher(TransformWatcher* w) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), w), watchers_.end());
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

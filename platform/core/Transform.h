@@ -15,6 +15,17 @@ namespace easel {
 
 enum class Space { Self, World };
 
+// A part told of every change of a transform's world pose, its own or a parent's (move, turn,
+// scale, re-parent): colliders and bodies, which sync only what changed. It must only take
+// note while told (no reads of other transforms, no changes).
+class TransformWatcher {
+public:
+    virtual void OnWorldPoseChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
 public:
     // Local frame.
@@ -75,6 +86,10 @@ public:
 
     std::uint64_t version() const { return version_; }
 
+    // Watchers are told in the order added; one must be removed before it goes.
+    void AddWatcher(TransformWatcher* w);
+    void RemoveWatcher(TransformWatcher* w);
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -87,6 +102,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::vector<TransformWatcher*> watchers_;
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
     std::uint64_t version_ = 1;

@@ -28,21 +28,21 @@ void AddColliderBoxes(const GameObject& g, NavMeshGeometry& geom, bool isFloor) 
     const Vec3 s = glm::abs(t.lossyScale());
     for (const auto& comp : g.components()) {
         auto* c = dynamic_cast<const Collider*>(comp.get());
-        if (!c || !c->isActiveAndEnabled() || c->isTrigger) continue;
+        if (!c || !c->isActiveAndEnabled() || c->isTrigger()) continue;
         Vec3 half(0);
         if (auto* b = dynamic_cast<const BoxCollider*>(c)) {
-            half = glm::abs(b->size * s) * 0.5f;
+            half = glm::abs(b->size() * s) * 0.5f;
         } else if (auto* sp = dynamic_cast<const SphereCollider*>(c)) {
-            half = Vec3(std::abs(sp->radius) * std::max({s.x, s.y, s.z}));
+            half = Vec3(std::abs(sp->radius()) * std::max({s.x, s.y, s.z}));
         } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(c)) {
-            const int axis = std::clamp(static_cast<int>(cap->direction), 0, 2);
-            const float r = std::abs(cap->radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            const int axis = std::clamp(static_cast<int>(cap->direction()), 0, 2);
+            const float r = std::abs(cap->radius()) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
             half = Vec3(r);
-            half[axis] = std::max(r, std::abs(cap->height) * s[axis] * 0.5f);
+            half[axis] = std::max(r, std::abs(cap->height()) * s[axis] * 0.5f);
         } else {
             continue;
         }
-        geom.AddBox(t.TransformPoint(c->center), t.rotation(), half, isFloor);
+        geom.AddBox(t.TransformPoint(c->center()), t.rotation(), half, isFloor);
     }
 }
 

@@ -19,7 +19,7 @@ Vec3 HalfExtents(const Vec3& size, const Vec3& scale) {
 }  // namespace
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vec3& lossyScale) const {
-    const Vec3 h = HalfExtents(size, lossyScale);
+    const Vec3 h = HalfExtents(size_, lossyScale);
     auto shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
     // Bullet keeps the margin inside the box; thin boxes (coins) need a thinner one.
     const float smallest = std::min({h.x, h.y, h.z});
@@ -29,13 +29,15 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vec3& lossyScale
 
 void BoxCollider::AppendOutline(DebugLines& out, const Color& color) const {
     const Transform& t = transform();
-    outline::Box(out, t.TransformPoint(center), t.rotation(), HalfExtents(size, t.lossyScale()), color);
+    outline::Box(out, t.TransformPoint(center()), t.rotation(), HalfExtents(size_, t.lossyScale()), color);
 }
+
+void BoxCollider::DeclareFields() { Fields<BoxCollider>().Field("size", &BoxCollider::size_); }
 
 namespace {
 const TypeRegistrar registrar([] {
     TypeRegistry::Register<BoxCollider, Collider>("BoxCollider");
-    Fields<BoxCollider>().Field("size", &BoxCollider::size);
+    BoxCollider::DeclareFields();
 });
 }  // namespace
 

@@ -6,13 +6,22 @@ namespace easel {
 
 class BoxCollider final : public Collider {
 public:
-    Vec3 size{1, 1, 1};  // > 0 on each axis; smaller values are raised to 0.001
+    // > 0 on each axis; smaller values are raised to 0.001.
+    const Vec3& size() const { return size_; }
+    void SetSize(const Vec3& s) {
+        size_ = s;
+        ShapeChanged();
+    }
 
     void AppendOutline(DebugLines& out, const Color& color) const override;
+    static void DeclareFields();
 
 protected:
-    ShapeParams shapeParams() const override { return {{size.x, size.y, size.z, 0}}; }
+    ShapeParams shapeParams() const override { return {{size_.x, size_.y, size_.z, 0}}; }
     std::unique_ptr<btCollisionShape> BuildShape(const Vec3& lossyScale) const override;
+
+private:
+    Vec3 size_{1, 1, 1};
 };
 
 }  // namespace easel

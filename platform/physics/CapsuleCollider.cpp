@@ -32,7 +32,7 @@ Dimensions WorldDimensions(float radius, float height, CapsuleCollider::Directio
 }  // namespace
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vec3& lossyScale) const {
-    const Dimensions d = WorldDimensions(radius, height, direction, lossyScale);
+    const Dimensions d = WorldDimensions(radius_, height_, direction_, lossyScale);
     if (d.half <= 0) return std::make_unique<btSphereShape>(d.radius);
     switch (d.axis) {
         case 0: return std::make_unique<btCapsuleShapeX>(d.radius, d.half * 2);
@@ -43,24 +43,28 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vec3& lossyS
 
 void CapsuleCollider::AppendOutline(DebugLines& out, const Color& color) const {
     const Transform& t = transform();
-    const Dimensions d = WorldDimensions(radius, height, direction, t.lossyScale());
+    const Dimensions d = WorldDimensions(radius_, height_, direction_, t.lossyScale());
     const Quat q = t.rotation();
     const Vec3 axes[3] = {q * math::kRight, q * math::kUp, q * math::kForward};
     const Vec3 a = axes[d.axis], u = axes[(d.axis + 1) % 3], v = axes[(d.axis + 2) % 3];
-    const Vec3 c = t.TransformPoint(center);
+    const Vec3 c = t.TransformPoint(center());
     const Vec3 top = c + a * d.half, bottom = c - a * d.half;
     outline::Circle(out, top, u, v, d.radius, color);
     outline::Circle(out, bottom, u, v, d.radius, color);
     for (const Vec3& side : {u, -u, v, -v}) out.Add(top + side * d.radius, bottom + side * d.radius, color);
 }
 
+void CapsuleCollider::DeclareFields() {
+    Fields<CapsuleCollider>()
+        .Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_);
+}
+
 namespace {
 const TypeRegistrar registrar([] {
     TypeRegistry::Register<CapsuleCollider, Collider>("CapsuleCollider");
-    Fields<CapsuleCollider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    CapsuleCollider::DeclareFields();
 });
 }  // namespace
 

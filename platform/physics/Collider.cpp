@@ -17,7 +17,23 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const { return body_; }
 
-Vec3 Collider::worldCenter() const { return transform().TransformPoint(center); }
+Vec3 Collider::worldCenter() const { return transform().TransformPoint(center_); }
+
+void Collider::SetCenter(const Vec3& c) {
+    center_ = c;
+    ShapeChanged();
+}
+
+void Collider::SetTrigger(bool on) {
+    isTrigger_ = on;
+    ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+    if (world_) world_->MarkChanged(this);
+}
+
+void Collider::Watch::OnWorldPoseChanged() { collider->ShapeChanged(); }
 
 void Collider::OnEnable() {
     if (world_) return;
@@ -28,10 +44,16 @@ void Collider::OnDisable() {
     if (world_) world_->Unregister(this);
 }
 
+// Fields are read into colliders not yet synced (loaded or copied ones), so they may set the
+// values directly: the first sync reads them.
+void Collider::DeclareFields() {
+    Fields<Collider>().Field("center", &Collider::center_).Field("isTrigger", &Collider::isTrigger_);
+}
+
 namespace {
 const TypeRegistrar registrar([] {
     TypeRegistry::Register<Collider>("Collider");
-    Fields<Collider>().Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+    Collider::DeclareFields();
 });
 }  // namespace
 

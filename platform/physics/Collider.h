@@ -1,7 +1,9 @@
 #pragma once
 // Base of the box, sphere and capsule colliders. A collider is a shape on its object, on the
 // object's layer, following the object's transform (moved, re-parented, scaled) on its own:
-// the physics world picks the changes up before each fixed step and each query.
+// the physics world picks the changes up before each fixed step and each query. It hears of
+// them as they happen (the transform tells it, and the setters below), so a query costs the
+// same however many colliders stand still.
 //
 // A collider belongs to the Rigidbody on its own object or on the nearest parent that has
 // one (several colliders of one body form a compound shape); a collider without a body is
@@ -14,6 +16,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/DebugLines.h"
 
 class btCollisionShape;
@@ -23,15 +26,16 @@ namespace easel {
 
 class PhysicsWorld;
 class Rigidbody;
-class Transform;
 
 class Collider : public Component {
 public:
     ~Collider() override;
 
     // Centre of the shape in the object's local frame (scaled with the object).
-    Vec3 center{0, 0, 0};
-    bool isTrigger = false;
+    const Vec3& center() const { return center_; }
+    void SetCenter(const Vec3& c);
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool on);
 
     // The body this collider belongs to (its object's or the nearest parent's), or nullptr.
     // Current as of the last physics step or query.
@@ -46,8 +50,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Declares the authored fields (type registration only).
+    static void DeclareFields();
+
 protected:
     Collider();
+    // Subclasses call this from their setters of the authored dimensions.
+    void ShapeChanged();
 
     // The authored dimensions that make the shape (size, radius, height, direction); the
     // world rebuilds the shape when any of them, or the object's scale, changes.
@@ -61,9 +70,21 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    struct Watch final : TransformWatcher {
+        Collider* collider;
+        explicit Watch(Collider* c) : collider(c) {}
+        void OnWorldPoseChanged() override;
+    };
+
+    Vec3 center_{0, 0, 0};
+    bool isTrigger_ = false;
+    Watch watch_{this};
     PhysicsWorld* world_ = nullptr;
-    const Transform* transform_ = nullptr;          // cached while registered (checked every query)
+    Transform* transform_ = nullptr;                // watched while registered
     std::size_t worldIndex_ = 0;                    // slot in the world's collider list
+    std::size_t changedIndex_ = kNotListed;         // slot in the world's list of changed colliders
+    std::size_t triggerIndex_ = kNotListed;         // slot in the world's list of triggers
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;     // when it stands alone (static or trigger)
     Rigidbody* body_ = nullptr;                     // owner, resolved by the world

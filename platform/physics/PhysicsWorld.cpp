@@ -109,11 +109,58 @@ void PhysicsWorld::Register(Collider* c) {
     if (c->world_) return;
     c->world_ = this;
     c->transform_ = &c->transform();
+    c->transform_->AddWatcher(&c->watch_);
     c->worldIndex_ = colliders_.size();
     c->syncedVersion_ = 0;
     c->body_ = nullptr;
     c->childIndex_ = -1;
     colliders_.push_back(c);
+    MarkChanged(c);
+}
+
+namespace {
+// Removes the entry at `index` of an unordered list whose members know their slot.
+template <class T>
+void Unlist(std::vector<T*>& list, std::size_t& index, std::size_t T::*slot) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    if (index == kNone) return;
+    T* last = list.back();
+    list[index] = last;
+    last->*slot = index;
+    list.pop_back();
+    index = kNone;
+}
+}  // namespace
+
+void PhysicsWorld::MarkChanged(Collider* c) {
+    if (c->world_ != this || c->changedIndex_ != Collider::kNotListed) return;
+    c->changedIndex_ = changed_.size();
+    changed_.push_back(c);
+}
+
+void PhysicsWorld::MarkMoved(Rigidbody* b) {
+    if (b->world_ != this || b->changedIndex_ != static_cast<std::size_t>(-1)) return;
+    b->changedIndex_ = moved_.size();
+    moved_.push_back(b);
+}
+
+void PhysicsWorld::ListTrigger(Collider* c, bool listed) {
+    if (listed == (c->triggerIndex_ != Collider::kNotListed)) return;
+    if (listed) {
+        c->triggerIndex_ = triggers_.size();
+        triggers_.push_back(c);
+    } else {
+        Unlist(triggers_, c->triggerIndex_, &Collider::triggerIndex_);
+    }
+}
+
+void PhysicsWorld::ReresolveOwnersBelow(Transform& t) {
+    for (auto& comp : t.gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this) {
+            c->syncedVersion_ = 0;
+            MarkChanged(c);
+        }
+    for (Transform* child : t.children()) ReresolveOwnersBelow(*child);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -128,6 +175,9 @@ void PhysicsWorld::Unregister(Collider* c) {
     DetachStandalone(c);
     c->shape_.reset();
     c->childIndex_ = -1;
+    c->transform_->RemoveWatcher(&c->watch_);
+    Unlist(changed_, c->changedIndex_, &Collider::changedIndex_);
+    ListTrigger(c, false);
     Collider* last = colliders_.back();
     colliders_[c->worldIndex_] = last;
     last->worldIndex_ = c->worldIndex_;
@@ -141,7 +191,10 @@ void PhysicsWorld::Register(Rigidbody* b) {
     b->worldIndex_ = bodies_.size();
     b->structureDirty_ = true;
     bodies_.push_back(b);
-    ownersDirty_ = true;
+    b->transform().AddWatcher(&b->watch_);
+    MarkMoved(b);
+    // Colliders at and below the body may now belong to it.
+    ReresolveOwnersBelow(b->transform());
 }
 
 void PhysicsWorld::Unregister(Rigidbody* b) {
@@ -150,15 +203,17 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
     for (Collider* c : b->members_) {
         c->body_ = nullptr;
         c->childIndex_ = -1;
-        c->syncedVersion_ = 0;  // becomes static at the next sync
+        c->syncedVersion_ = 0;  // becomes static, or a parent body's, at the next sync
+        MarkChanged(c);
     }
     b->members_.clear();
+    b->transform().RemoveWatcher(&b->watch_);
+    Unlist(moved_, b->changedIndex_, &Rigidbody::changedIndex_);
     Rigidbody* last = bodies_.back();
     bodies_[b->worldIndex_] = last;
     last->worldIndex_ = b->worldIndex_;
     bodies_.pop_back();
     b->world_ = nullptr;
-    ownersDirty_ = true;
 }
 
 // ---- keeping Bullet in step with the scene --------------------------------------------------
@@ -176,12 +231,12 @@ void PhysicsWorld::AttachStandalone(Collider* c) {
     obj->setUserPointer(c);
     obj->setUserIndex(kTagCollider);
     const Transform& t = c->transform();
-    obj->setWorldTransform(bt::Pose(t.TransformPoint(c->center), t.rotation()));
+    obj->setWorldTransform(bt::Pose(t.TransformPoint(c->center_), t.rotation()));
     int flags = obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
-    if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setFriction(kFriction);
-    if (c->isTrigger) bt_->world.addCollisionObject(obj.get(), kGroupTrigger, kMaskTrigger);
+    if (c->isTrigger_) bt_->world.addCollisionObject(obj.get(), kGroupTrigger, kMaskTrigger);
     else bt_->world.addCollisionObject(obj.get(), kGroupStatic, kMaskStatic);
     c->object_ = std::move(obj);
 }
@@ -218,7 +273,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
 
     std::vector<Collider*> solids;
     for (Collider* c : b->members_)
-        if (!c->isTrigger && c->shape_) solids.push_back(c);
+        if (!c->isTrigger_ && c->shape_) solids.push_back(c);
     const Transform& t = b->transform();
     b->syncedVersion_ = t.version();
     if (solids.empty()) return;
@@ -278,20 +333,21 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
 
 void PhysicsWorld::SyncCollider(Collider* c) {
     const Transform& t = *c->transform_;
-    const bool moved = t.version() != c->syncedVersion_ || c->center != c->syncedCenter_;
+    const bool moved = t.version() != c->syncedVersion_ || c->center_ != c->syncedCenter_;
     const Collider::ShapeParams params = c->shapeParams();
-    if (!moved && params == c->syncedParams_ && c->isTrigger == c->syncedTrigger_ && c->shape_) return;
+    if (!moved && params == c->syncedParams_ && c->isTrigger_ == c->syncedTrigger_ && c->shape_) return;
 
     // Re-parenting changes the version too, so the owner is looked up again only then.
     Rigidbody* owner = moved || !c->shape_ ? FindOwner(*c) : c->body_;
     const Vec3 scale = moved || !c->shape_ ? t.lossyScale() : c->syncedScale_;
     const bool shapeChanged = !c->shape_ || params != c->syncedParams_ || scale != c->syncedScale_;
     const bool ownerChanged = owner != c->body_;
-    const bool roleChanged = ownerChanged || c->isTrigger != c->syncedTrigger_;
+    const bool roleChanged = ownerChanged || c->isTrigger_ != c->syncedTrigger_;
 
     if (Rigidbody* old = c->body_; old && (ownerChanged || ((shapeChanged || roleChanged) && c->childIndex_ >= 0))) {
         // Take the old body out before its compound loses (or changes) this shape.
         DropBody(old);
+        MarkMoved(old);
         if (ownerChanged) {
             auto& m = old->members_;
             m.erase(std::remove(m.begin(), m.end(), c), m.end());
@@ -307,11 +363,12 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         if (owner) owner->members_.push_back(c);
     }
 
-    const bool inCompound = owner && !c->isTrigger;
+    const bool inCompound = owner && !c->isTrigger_;
     if (inCompound) {
         DetachStandalone(c);
         if (c->childIndex_ < 0 || roleChanged || shapeChanged) {
             owner->structureDirty_ = true;
+            MarkMoved(owner);
         } else if (owner->compound_ && owner->body_) {
             // A child collider moved within its body: move its child shape.
             const Transform& bodyT = owner->transform();
@@ -323,20 +380,21 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         }
     } else {
         if (!c->object_ || roleChanged) AttachStandalone(c);
-        c->object_->setWorldTransform(bt::Pose(t.TransformPoint(c->center), t.rotation()));
+        c->object_->setWorldTransform(bt::Pose(t.TransformPoint(c->center_), t.rotation()));
         bt_->world.updateSingleAabb(c->object_.get());
     }
     c->syncedVersion_ = t.version();
-    c->syncedCenter_ = c->center;
+    c->syncedCenter_ = c->center_;
     c->syncedParams_ = params;
     c->syncedScale_ = scale;
-    c->syncedTrigger_ = c->isTrigger;
+    c->syncedTrigger_ = c->isTrigger_;
+    ListTrigger(c, c->isTrigger_);
 }
 
-void PhysicsWorld::SyncBody(Rigidbody* b) {
-    const bool paramsChanged = b->mass != b->builtMass_ || b->isKinematic != b->builtKinematic_ ||
-                               b->useGravity != b->builtGravity_ || b->freezeRotation != b->builtFreeze_ ||
-                               b->drag != b->builtDrag_ || b->angularDrag != b->builtAngularDrag_;
+void PhysicsWorld::SyncBody(Rigidbody* b, bool settings) {
+    const bool paramsChanged = settings && (b->mass != b->builtMass_ || b->isKinematic != b->builtKinematic_ ||
+                                            b->useGravity != b->builtGravity_ || b->freezeRotation != b->builtFreeze_ ||
+                                            b->drag != b->builtDrag_ || b->angularDrag != b->builtAngularDrag_);
     if (b->structureDirty_ || paramsChanged) {
         RebuildBody(b);
         return;
@@ -353,14 +411,25 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
     b->syncedVersion_ = t.version();
 }
 
-void PhysicsWorld::Sync() {
-    if (ownersDirty_) {
-        ownersDirty_ = false;
-        for (Collider* c : colliders_)
-            if (FindOwner(*c) != c->body_) c->syncedVersion_ = 0;  // re-resolved below
+void PhysicsWorld::SyncChanged() {
+    // Syncing reads transforms and never writes one, so no collider is listed again meanwhile.
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        Collider* c = changed_[i];
+        c->changedIndex_ = Collider::kNotListed;
+        SyncCollider(c);
     }
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+    changed_.clear();
+    for (std::size_t i = 0; i < moved_.size(); ++i) {
+        Rigidbody* b = moved_[i];
+        b->changedIndex_ = static_cast<std::size_t>(-1);
+        SyncBody(b, false);
+    }
+    moved_.clear();
+}
+
+void PhysicsWorld::Sync() {
+    SyncChanged();
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i], true);
 }
 
 void PhysicsWorld::WriteBackBodies() {
@@ -375,7 +444,7 @@ void PhysicsWorld::WriteBackBodies() {
         for (Collider* c : b->members_) {
             const Transform& ct = c->transform();
             if (c->object_) {
-                c->object_->setWorldTransform(bt::Pose(ct.TransformPoint(c->center), ct.rotation()));
+                c->object_->setWorldTransform(bt::Pose(ct.TransformPoint(c->center_), ct.rotation()));
                 bt_->world.updateSingleAabb(c->object_.get());
             }
             c->syncedVersion_ = ct.version();
@@ -407,7 +476,7 @@ Collider* PhysicsWorld::ColliderOfShape(const btCollisionObject* obj, const btCo
 }
 
 bool PhysicsWorld::Accepts(const Collider* c, LayerMask layers, QueryTriggers triggers) const {
-    return c && MaskHasLayer(layers, c->gameObject().layer()) && !(triggers == QueryTriggers::Ignore && c->isTrigger);
+    return c && MaskHasLayer(layers, c->gameObject().layer()) && !(triggers == QueryTriggers::Ignore && c->isTrigger_);
 }
 
 RaycastHit PhysicsWorld::MakeHit(Collider* c) const {
@@ -458,7 +527,7 @@ int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& di
     out.clear();
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(radius >= 0) || !(maxDistance >= 0) || !std::isfinite(len)) return 0;
-    Sync();
+    SyncChanged();
     const Vec3 dir = direction / len;
     const float distance = ClampToWorld(origin, radius, maxDistance);
     std::vector<Candidate> found;
@@ -606,7 +675,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            LayerMask layers, QueryTriggers triggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
-    Sync();
+    SyncChanged();
     const Vec3 dir = direction / len;
     const float distance = ClampToWorld(origin, 0, maxDistance);
     if (distance <= 0) return false;
@@ -656,8 +725,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 void PhysicsWorld::RaiseTriggerEvents() {
     std::vector<TriggerPair> now;
-    for (Collider* t : colliders_) {
-        if (!t->isTrigger || !t->object_) continue;
+    for (Collider* t : triggers_) {
+        if (!t->object_) continue;
         struct Touching : btCollisionWorld::ContactResultCallback {
             const PhysicsWorld* world;
             Collider* trigger;
@@ -668,7 +737,7 @@ void PhysicsWorld::RaiseTriggerEvents() {
                 if (!o || o == trigger) return false;
                 if (!trigger->body_ && !o->body_) return false;
                 if (trigger->body_ && trigger->body_ == o->body_) return false;
-                if (o->isTrigger && o->instanceId() < trigger->instanceId()) return false;
+                if (o->isTrigger_ && o->instanceId() < trigger->instanceId()) return false;
                 return true;
             }
             bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -746,7 +815,7 @@ DebugLines PhysicsWorld::ColliderLines() {
     Sync();
     DebugLines lines;
     const Color trigger{1, 0.85f, 0.1f, 1}, body{0.2f, 0.9f, 0.3f, 1}, still{0.6f, 0.6f, 0.6f, 1};
-    for (Collider* c : colliders_) c->AppendOutline(lines, c->isTrigger ? trigger : c->body_ ? body : still);
+    for (Collider* c : colliders_) c->AppendOutline(lines, c->isTrigger_ ? trigger : c->body_ ? body : still);
     return lines;
 }
 

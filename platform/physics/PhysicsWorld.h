@@ -9,7 +9,10 @@
 // changed on the game's side (transforms, sizes, triggers, body settings), steps Bullet by the
 // fixed step time, writes the poses of moving dynamic bodies back to their transforms and
 // raises trigger events. Queries apply pending changes first, so they always see the scene as
-// it is at the moment of the call.
+// it is at the moment of the call. Only what changed is applied: colliders and bodies are told
+// of their transforms' changes (TransformWatcher) and list themselves, so a collider standing
+// still costs a query nothing. Body settings (mass, drag, kinematic, gravity, rotation lock)
+// are applied at each fixed step; they do not change what a query finds.
 //
 // Trigger events: while a collider overlaps a trigger collider and at least one of the two
 // belongs to a rigid body (a static collider never triggers a static trigger), the pair is
@@ -85,7 +88,8 @@ public:
     // colliders in grey).
     DebugLines ColliderLines();
 
-    // Applies pending changes now (queries and steps do it themselves).
+    // Applies every pending change now, body settings included (steps do it themselves;
+    // queries apply the changes that matter to them).
     void Sync();
 
     std::size_t colliderCount() const { return colliders_.size(); }
@@ -96,14 +100,20 @@ public:
     void Unregister(Collider* c);
     void Register(Rigidbody* b);
     void Unregister(Rigidbody* b);
+    // Internal: a collider's transform, shape or role changed / a body's transform moved.
+    void MarkChanged(Collider* c);
+    void MarkMoved(Rigidbody* b);
 
 private:
     struct Bullet;
     struct TriggerPair;
 
     void RegisterExisting(Scene& scene);
+    void SyncChanged();
     void SyncCollider(Collider* c);
-    void SyncBody(Rigidbody* b);
+    void SyncBody(Rigidbody* b, bool settings);
+    void ReresolveOwnersBelow(Transform& t);
+    void ListTrigger(Collider* c, bool listed);
     void RebuildBody(Rigidbody* b);
     void DropBody(Rigidbody* b);
     void AttachStandalone(Collider* c);
@@ -122,7 +132,9 @@ private:
     std::unique_ptr<Bullet> bt_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    bool ownersDirty_ = true;
+    std::vector<Collider*> changed_;   // colliders to sync, each once
+    std::vector<Rigidbody*> moved_;    // bodies to sync, each once
+    std::vector<Collider*> triggers_;  // synced trigger colliders
     std::vector<TriggerPair> inside_;
 };
 

@@ -15,6 +15,10 @@ Rigidbody::~Rigidbody() {
     if (world_) world_->Unregister(this);
 }
 
+void Rigidbody::Watch::OnWorldPoseChanged() {
+    if (body->world_) body->world_->MarkMoved(body);
+}
+
 void Rigidbody::OnEnable() {
     if (world_) return;
     if (PhysicsWorld* w = PhysicsWorld::Of(*this)) w->Register(this);

@@ -7,12 +7,16 @@
 //
 // A body whose colliders are all triggers (or that has none) takes part in trigger events
 // and queries but is not simulated.
+//
+// Changes of the settings below take effect at the next fixed step; a move of the transform
+// is seen by the next query too.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Transform.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -50,8 +54,15 @@ public:
 
 private:
     friend class PhysicsWorld;
+    struct Watch final : TransformWatcher {
+        Rigidbody* body;
+        explicit Watch(Rigidbody* b) : body(b) {}
+        void OnWorldPoseChanged() override;
+    };
+    Watch watch_{this};
     PhysicsWorld* world_ = nullptr;
     std::size_t worldIndex_ = 0;
+    std::size_t changedIndex_ = static_cast<std::size_t>(-1);  // slot in the world's list of moved bodies
     std::unique_ptr<btRigidBody> body_;        // none while the body has no solid collider
     std::unique_ptr<btCompoundShape> compound_;
     std::vector<Collider*> members_;           // colliders that belong to this body

@@ -19,13 +19,13 @@ float WorldRadius(float radius, const Vec3& scale) {
 }  // namespace
 
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vec3& lossyScale) const {
-    return std::make_unique<btSphereShape>(WorldRadius(radius, lossyScale));
+    return std::make_unique<btSphereShape>(WorldRadius(radius_, lossyScale));
 }
 
 void SphereCollider::AppendOutline(DebugLines& out, const Color& color) const {
     const Transform& t = transform();
-    const Vec3 c = t.TransformPoint(center);
-    const float r = WorldRadius(radius, t.lossyScale());
+    const Vec3 c = t.TransformPoint(center());
+    const float r = WorldRadius(radius_, t.lossyScale());
     const Quat q = t.rotation();
     const Vec3 x = q * math::kRight, y = q * math::kUp, z = q * math::kForward;
     outline::Circle(out, c, x, y, r, color);
@@ -33,10 +33,12 @@ void SphereCollider::AppendOutline(DebugLines& out, const Color& color) const {
     outline::Circle(out, c, z, x, r, color);
 }
 
+void SphereCollider::DeclareFields() { Fields<SphereCollider>().Field("radius", &SphereCollider::radius_); }
+
 namespace {
 const TypeRegistrar registrar([] {
     TypeRegistry::Register<SphereCollider, Collider>("SphereCollider");
-    Fields<SphereCollider>().Field("radius", &SphereCollider::radius);
+    SphereCollider::DeclareFields();
 });
 }  // namespace
 

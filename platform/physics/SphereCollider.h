@@ -7,13 +7,22 @@ namespace easel {
 
 class SphereCollider final : public Collider {
 public:
-    float radius = 0.5f;  // local units, > 0 (smaller values are raised to 0.001)
+    // Local units, > 0 (smaller values are raised to 0.001).
+    float radius() const { return radius_; }
+    void SetRadius(float r) {
+        radius_ = r;
+        ShapeChanged();
+    }
 
     void AppendOutline(DebugLines& out, const Color& color) const override;
+    static void DeclareFields();
 
 protected:
-    ShapeParams shapeParams() const override { return {{radius, 0, 0, 0}}; }
+    ShapeParams shapeParams() const override { return {{radius_, 0, 0, 0}}; }
     std::unique_ptr<btCollisionShape> BuildShape(const Vec3& lossyScale) const override;
+
+private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace easel

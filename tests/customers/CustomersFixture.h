@@ -77,8 +77,8 @@ protected:
         serve = scene().CreateObject("ServeArea", &root->transform());
         serve->transform().SetLocalPosition(Vec3(0.6f, 0, 1.35f));
         auto* box = serve->AddComponent<BoxCollider>();
-        box->size = Vec3(1.2f, 0.2f, 1.2f);
-        box->isTrigger = true;
+        box->SetSize(Vec3(1.2f, 0.2f, 1.2f));
+        box->SetTrigger(true);
         serve->AddComponent<CashierInteractionArea>();
         GameObject* money = scene().CreateObject("MoneyPlace", &root->transform());
         money->transform().SetLocalPosition(Vec3(-1.0f, 0, 1.35f));
@@ -141,8 +141,8 @@ protected:
         GameObject* root = scene().CreateObject(name);
         root->transform().SetPosition(at);
         GameObject* zone = scene().CreateObject("Interaction", &root->transform());
-        zone->AddComponent<BoxCollider>()->size = Vec3(1.5f, 0.1f, 1.5f);
-        zone->GetComponent<BoxCollider>()->isTrigger = true;
+        zone->AddComponent<BoxCollider>()->SetSize(Vec3(1.5f, 0.1f, 1.5f));
+        zone->GetComponent<BoxCollider>()->SetTrigger(true);
         s.area = zone->AddComponent<ShelfInteractionArea>();
         std::vector<Ref<GameObject>> shown;
         for (int i = 0; i < slots; ++i) {

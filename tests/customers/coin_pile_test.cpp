@@ -171,8 +171,8 @@ TEST_F(CoinPiles, StandingOnTheMoneyTrayTouchesThePilesOnIt) {
     GameObject* tray = scene().CreateObject("TrayPickup");
     tray->SetLayer(6);
     auto* box = tray->AddComponent<BoxCollider>();
-    box->size = Vec3(2.4f, 0.2f, 1.6f);
-    box->isTrigger = true;
+    box->SetSize(Vec3(2.4f, 0.2f, 1.6f));
+    box->SetTrigger(true);
     tray->AddComponent<CoinTray>();
     Step(3);
     ASSERT_EQ(collected.size(), 1u) << "one touch, the settled pile only";

@@ -86,7 +86,7 @@ TEST_F(Desk, APaidPileWaitsItsGuardTimeThenGoesToThePlayer) {
         EXPECT_LT(math::GroundDistance(at, money), 0.8f) << "the coins tumbled onto the money place";
         EXPECT_LT(at.y, 0.5f);
         // Settled, the coins are triggers the player can step on instead of bodies it kicks away.
-        EXPECT_TRUE(coin->GetComponent<Collider>()->isTrigger);
+        EXPECT_TRUE(coin->GetComponent<Collider>()->isTrigger());
     }
     EXPECT_EQ(wallet(), 0);
     Place(money + Vec3(0, 0.3f, 0));

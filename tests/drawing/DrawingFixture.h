@@ -133,7 +133,7 @@ protected:
         GameObject* surface = CreateGameObject("Surface", &container->transform());
         surface->SetLayer(kDrawingLayer);
         auto* collider = surface->AddComponent<BoxCollider>();
-        collider->size = Vec3{4, 4, 0.01f};
+        collider->SetSize(Vec3{4, 4, 0.01f});
         return box;
     }
 

@@ -131,7 +131,7 @@ using NavigationSceneTest = NavigationFixture;
 TEST_F(NavigationSceneTest, MarkersWithCollidersAndHiddenMarkers) {
     // The floor from its box collider, a wall from its own size, a hidden wall left out.
     GameObject* floor = Object("floor", {0, -0.05f, 0});
-    floor->AddComponent<BoxCollider>()->size = {20, 0.1f, 20};
+    floor->AddComponent<BoxCollider>()->SetSize({20, 0.1f, 20});
     floor->AddComponent<NavMeshFloor>()->useColliders = true;
     Wall("wall", {0, 0, 0}, {0.5f, 2, 8});
     Wall("hidden", {3, 0, 0}, {0.5f, 2, 8});

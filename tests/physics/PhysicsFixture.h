@@ -32,7 +32,7 @@ struct PhysicsScene {
     BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size, int layer = 0,
                      Transform* parent = nullptr) {
         auto* b = Object(name, pos, parent, layer)->AddComponent<BoxCollider>();
-        b->size = size;
+        b->SetSize(size);
         return b;
     }
     // Steps whole fixed steps of 0.02 s.

@@ -15,7 +15,7 @@ TEST_F(BodiesTest, FiveCoinsFallOntoABoxAndComeToRest) {
     for (int i = 0; i < 5; ++i) {
         GameObject* coin = Object("coin", {0.1f * static_cast<float>(i) - 0.2f, 1.6f + 0.15f * static_cast<float>(i), 0.05f * static_cast<float>(i % 2)});
         coin->transform().SetEulerAngles({10.0f * static_cast<float>(i), 25.0f * static_cast<float>(i), 5});
-        coin->AddComponent<BoxCollider>()->size = {0.3f, 0.06f, 0.3f};
+        coin->AddComponent<BoxCollider>()->SetSize({0.3f, 0.06f, 0.3f});
         auto* rb = coin->AddComponent<Rigidbody>();
         rb->isKinematic = true;  // as authored on the pile template, until the pile drops
         coins.push_back(rb);
@@ -40,7 +40,7 @@ TEST_F(BodiesTest, FiveCoinsFallOntoABoxAndComeToRest) {
 
     // Collected: trigger, no gravity, kinematic. They stay put and stop being solid.
     for (Rigidbody* rb : coins) {
-        rb->gameObject().GetComponent<BoxCollider>()->isTrigger = true;
+        rb->gameObject().GetComponent<BoxCollider>()->SetTrigger(true);
         rb->useGravity = false;
         rb->isKinematic = true;
     }
@@ -70,7 +70,7 @@ TEST_F(BodiesTest, VelocityMovesADynamicBody) {
         SCOPED_TRACE(c.name);
         PhysicsScene s;
         GameObject* g = s.Object("body", {0, 5, 0});
-        g->AddComponent<SphereCollider>()->radius = 0.3f;
+        g->AddComponent<SphereCollider>()->SetRadius(0.3f);
         auto* rb = g->AddComponent<Rigidbody>();
         rb->useGravity = c.useGravity;
         rb->isKinematic = c.kinematic;
@@ -88,9 +88,9 @@ TEST_F(BodiesTest, AWallStopsABodyMovedByVelocityAndFrozenRotationStays) {
     Box("wall", {0, 1, 3}, {10, 2, 0.5f});
     GameObject* player = Object("player", {0, 0, 0});
     auto* capsule = player->AddComponent<CapsuleCollider>();
-    capsule->center = {0, 0.9f, 0};
-    capsule->radius = 0.35f;
-    capsule->height = 1.8f;
+    capsule->SetCenter({0, 0.9f, 0});
+    capsule->SetRadius(0.35f);
+    capsule->SetHeight(1.8f);
     auto* rb = player->AddComponent<Rigidbody>();
     rb->freezeRotation = true;
     for (int i = 0; i < 150; ++i) {
@@ -122,7 +122,7 @@ TEST_F(BodiesTest, BodyRemovedWithItsObjectMidSimulation) {
     std::vector<GameObject*> objs;
     for (int i = 0; i < 4; ++i) {
         GameObject* g = Object("b", {static_cast<float>(i), 2, 0});
-        g->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        g->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
         g->AddComponent<Rigidbody>();
         Box("child", {static_cast<float>(i), 2.5f, 0}, {0.2f, 0.2f, 0.2f}, 0, &g->transform());
         objs.push_back(g);
@@ -149,7 +149,7 @@ TEST_F(BodiesTest, AMovingKinematicBodyPushesADynamicOne) {
     pusher->AddComponent<BoxCollider>();
     pusher->AddComponent<Rigidbody>()->isKinematic = true;
     GameObject* crate = Object("crate", {0, 0.25f, 0});
-    crate->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    crate->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     crate->AddComponent<Rigidbody>();
     for (int i = 0; i < 100; ++i) {  // 2 m/s for 2 s, moved by its transform
         pusher->transform().SetPosition({-2 + 0.04f * static_cast<float>(i + 1), 0.5f, 0});
@@ -162,7 +162,7 @@ TEST_F(BodiesTest, AMovingKinematicBodyPushesADynamicOne) {
 TEST_F(BodiesTest, ColliderOutlinesCoverEveryCollider) {
     Box("box", {0, 0, 0}, {1, 1, 1});
     auto* s = Object("sphere", {3, 0, 0})->AddComponent<SphereCollider>();
-    s->isTrigger = true;
+    s->SetTrigger(true);
     const DebugLines lines = physics->ColliderLines();
     int boxEdges = 0, circles = 0;
     for (const DebugSegment& seg : lines.segments) {

@@ -13,7 +13,7 @@ struct RaycastTest : PhysicsFixture {
         Box("wall0", {0, 0, 2}, {2, 2, 0.2f}, 0);
         Box("drawing", {0, 0, 4}, {2, 2, 0.2f}, 12);
         Box("area", {0, 0, 6}, {2, 2, 0.2f}, 6);
-        Box("zone", {0, 0, 8}, {2, 2, 0.2f}, 6)->isTrigger = true;
+        Box("zone", {0, 0, 8}, {2, 2, 0.2f}, 6)->SetTrigger(true);
     }
 };
 
@@ -105,6 +105,47 @@ TEST_F(RaycastTest, DegenerateRaysFindNothing) {
     EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 0}, hit));
     EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, 0));
     EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, NAN}, hit));
+}
+
+// Only what changed is synced before a query: a body that appears or goes above colliders that
+// have not moved must still take them in or let them go, for the very next query.
+TEST_F(RaycastTest, BodiesAddedOrRemovedAboveStillCollidersTakeThemInOrLetThemGo) {
+    GameObject* outer = Object("outer", {0, 5, 0});
+    GameObject* inner = Object("inner", {0, 5, 0}, &outer->transform());
+    Box("crate", {0, 5, 0}, {1, 1, 1}, 0, &inner->transform());
+    engine.Step(0.02f);
+    auto bodyHit = [&]() -> std::string {
+        RaycastHit hit;
+        if (!physics->Raycast({0, 5, -5}, {0, 0, 1}, hit, 10)) return "miss";
+        return hit.rigidbody ? hit.rigidbody->gameObject().name : "static";
+    };
+    ASSERT_EQ(bodyHit(), "static");
+
+    auto* outerBody = outer->AddComponent<Rigidbody>();
+    outerBody->isKinematic = true;
+    EXPECT_EQ(bodyHit(), "outer");
+    auto* innerBody = inner->AddComponent<Rigidbody>();
+    innerBody->isKinematic = true;
+    EXPECT_EQ(bodyHit(), "inner") << "the nearer body owns the collider";
+    innerBody->SetEnabled(false);
+    EXPECT_EQ(bodyHit(), "outer");
+    outerBody->SetEnabled(false);
+    EXPECT_EQ(bodyHit(), "static");
+    innerBody->SetEnabled(true);
+    outer->transform().SetPosition({0, 20, 0});  // moves the body's collider out of the ray
+    EXPECT_EQ(bodyHit(), "miss");
+}
+
+TEST_F(RaycastTest, CentreAndTriggerChangesAreSeenByTheNextQuery) {
+    BoxCollider* box = Box("box", {0, 5, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 5, -5}, {0, 0, 1}, hit, 10));
+    box->SetCenter({0, 3, 0});
+    EXPECT_FALSE(physics->Raycast({0, 5, -5}, {0, 0, 1}, hit, 10));
+    ASSERT_TRUE(physics->Raycast({0, 8, -5}, {0, 0, 1}, hit, 10));
+    box->SetTrigger(true);
+    EXPECT_FALSE(physics->Raycast({0, 8, -5}, {0, 0, 1}, hit, 10, kAllLayers, QueryTriggers::Ignore));
+    EXPECT_TRUE(physics->Raycast({0, 8, -5}, {0, 0, 1}, hit, 10, kAllLayers, QueryTriggers::Collide));
 }
 
 }  // namespace

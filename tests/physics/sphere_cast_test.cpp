@@ -75,7 +75,7 @@ TEST_F(SphereCastTest, HitsAndHitTransforms) {
          },
          4096, {{"drawing", "drawing"}}},
         {"triggers are hit like solid colliders",
-         [](PhysicsScene& t) { t.Box("zone", {0, 0, 0}, {2, 0.2f, 2}, 6)->isTrigger = true; }, 64,
+         [](PhysicsScene& t) { t.Box("zone", {0, 0, 0}, {2, 0.2f, 2}, 6)->SetTrigger(true); }, 64,
          {{"zone", "zone"}}},
         {"a collider beside the path is missed",
          [](PhysicsScene& t) { t.Box("aside", {1.5f, 0, 0}, {2.0f, 0.2f, 2}, 6); }, 64, {}},
@@ -108,7 +108,7 @@ TEST_F(SphereCastTest, UnlimitedLengthReachesFarCollidersInDistanceOrder) {
 
 TEST_F(SphereCastTest, ColliderOverlappingTheStartIsReportedAtDistanceZero) {
     BoxCollider* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 6);
-    zone->isTrigger = true;
+    zone->SetTrigger(true);
     Box("floor", {0, -3, 0}, {4, 0.2f, 4}, 6);
     const auto hits = physics->SphereCastAll({0, 0.5f, 0}, 0.1f, {0, -1, 0}, kInfiniteDistance, 64);
     ASSERT_EQ(hits.size(), 2u);
@@ -135,7 +135,7 @@ TEST_F(SphereCastTest, CollidersFollowTheirTransformsWithoutAStep) {
     EXPECT_TRUE(Cast({0, 3, 0}, 64).empty());
     EXPECT_EQ(Cast({-20, 3, 0}, 64).size(), 1u);
 
-    box->size = {1, 0.2f, 6};  // authored size changed
+    box->SetSize({1, 0.2f, 6});  // authored size changed
     EXPECT_EQ(Cast({-20, 3, 2.5f}, 64).size(), 1u);
 
     box->gameObject().SetLayer(2);  // layer changed
@@ -178,11 +178,11 @@ TEST_F(SphereCastTest, RemovingOneColliderOfABodyKeepsTheOther) {
 
 TEST_F(SphereCastTest, ShapesAndBadArguments) {
     auto* s = Object("sphere", {0, 0, 0}, nullptr, 6)->AddComponent<SphereCollider>();
-    s->radius = 0.5f;
+    s->SetRadius(0.5f);
     auto* c = Object("capsule", {5, 0, 0}, nullptr, 6)->AddComponent<CapsuleCollider>();
-    c->radius = 0.3f;
-    c->height = 2;
-    c->direction = CapsuleCollider::Direction::X;
+    c->SetRadius(0.3f);
+    c->SetHeight(2);
+    c->SetDirection(CapsuleCollider::Direction::X);
     auto d = physics->SphereCastAll({0, 3, 0}, 0.1f, {0, -1, 0});
     ASSERT_EQ(d.size(), 1u);
     EXPECT_NEAR(d[0].distance, 3 - 0.5f - 0.1f, 0.01f);

@@ -30,10 +30,10 @@ struct TriggerScene : PhysicsScene {
     // An offer zone (a trigger) at the origin and a player body with a capsule far from it.
     TriggerScene() {
         zone = Box("zone", {0, 0, 0}, {2, 2, 2});
-        zone->isTrigger = true;
+        zone->SetTrigger(true);
         Listen(zone->gameObject(), "zone");
         player = Object("player", {10, 0, 0});
-        player->AddComponent<CapsuleCollider>()->radius = 0.3f;
+        player->AddComponent<CapsuleCollider>()->SetRadius(0.3f);
         auto* rb = player->AddComponent<Rigidbody>();
         rb->isKinematic = true;
     }
@@ -72,7 +72,7 @@ TEST_F(TriggersTest, BothSidesAndTheBodysObjectAreTold) {
     GameObject* p2 = Object("walker", {10, 0, 0});
     p2->AddComponent<Rigidbody>()->isKinematic = true;
     GameObject* feet = Object("feet", {10, 0, 0}, &p2->transform());
-    feet->AddComponent<SphereCollider>()->radius = 0.2f;
+    feet->AddComponent<SphereCollider>()->SetRadius(0.2f);
     Listen(*p2, "walker");
     Listen(*feet, "feet");
     p2->transform().SetPosition({0, 0, 0});
@@ -93,8 +93,8 @@ TEST_F(TriggersTest, DisablingHidingOrRemovingTheEnteringColliderExits) {
         {"object hidden", [](TriggerScene& t) { t.player->SetActive(false); },
          [](TriggerScene& t) { t.player->SetActive(true); }},
         {"collider moved off the zone on its own object",
-         [](TriggerScene& t) { t.player->GetComponent<CapsuleCollider>()->center = {0, 50, 0}; },
-         [](TriggerScene& t) { t.player->GetComponent<CapsuleCollider>()->center = {0, 0, 0}; }},
+         [](TriggerScene& t) { t.player->GetComponent<CapsuleCollider>()->SetCenter({0, 50, 0}); },
+         [](TriggerScene& t) { t.player->GetComponent<CapsuleCollider>()->SetCenter({0, 0, 0}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +128,7 @@ TEST_F(TriggersTest, StaticCollidersDoNotTriggerAndNeitherDoesTheSameBody) {
     b->AddComponent<Rigidbody>()->isKinematic = true;
     b->AddComponent<BoxCollider>();
     auto* own = Object("ownZone", {5, 0, 0}, &b->transform())->AddComponent<SphereCollider>();
-    own->isTrigger = true;
+    own->SetTrigger(true);
     Listen(own->gameObject(), "own");
     Simulate(0.1f);
     EXPECT_TRUE(Take().empty());

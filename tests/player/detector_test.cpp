@@ -81,8 +81,8 @@ TEST_P(DetectorTable, RaisesTheCallsOfThePass) {
         g->SetLayer(kInteractionLayer);
         g->transform().SetPosition(Vec3(0, p.y, 0));
         auto* box = g->AddComponent<BoxCollider>();
-        box->size = Vec3(2, 0.05f, 2);
-        box->isTrigger = true;
+        box->SetSize(Vec3(2, 0.05f, 2));
+        box->SetTrigger(true);
         if (p.hasArea) {
             auto* area = g->AddComponent<ProbeArea>();
             area->id = p.id;
@@ -154,7 +154,7 @@ TEST_F(ShopFixture, StackAndShelfAreasAreTheLastListedOfTheirKind) {
         GameObject* g = scene().CreateObject(name);
         g->SetLayer(kInteractionLayer);
         g->transform().SetPosition(Vec3(0, y, 0));
-        g->AddComponent<BoxCollider>()->size = Vec3(2, 0.05f, 2);
+        g->AddComponent<BoxCollider>()->SetSize(Vec3(2, 0.05f, 2));
         using T = std::remove_pointer_t<decltype(tag)>;
         return g->AddComponent<T>();
     };
@@ -170,7 +170,7 @@ TEST_F(ShopFixture, StackAndShelfAreasAreTheLastListedOfTheirKind) {
     GameObject* bare = scene().CreateObject("Bare");
     bare->SetLayer(kInteractionLayer);
     bare->transform().SetPosition(Vec3(0, 0.7f, 0));
-    bare->AddComponent<BoxCollider>()->size = Vec3(2, 0.05f, 2);
+    bare->AddComponent<BoxCollider>()->SetSize(Vec3(2, 0.05f, 2));
     shelf->gameObject().SetActive(false);
     Step();
     EXPECT_EQ(detector->currShelfInteractionArea.get(), shelf);

@@ -85,7 +85,7 @@ protected:
     StackArea* MakePile(const std::string& name, Vec3 at) {
         GameObject* root = scene().CreateObject(name);
         root->transform().SetPosition(at);
-        root->AddComponent<BoxCollider>()->size = Vec3(1.5f, 0.1f, 1.5f);
+        root->AddComponent<BoxCollider>()->SetSize(Vec3(1.5f, 0.1f, 1.5f));
         GameObject* pos = scene().CreateObject("StackPos", &root->transform());
         auto* pile = root->AddComponent<StackArea>();
         pile->stackPos = pos;
@@ -111,7 +111,7 @@ protected:
         GameObject* root = scene().CreateObject(name);
         root->transform().SetPosition(at);
         GameObject* zone = scene().CreateObject("Interaction", &root->transform());
-        zone->AddComponent<BoxCollider>()->size = Vec3(2, 0.1f, 2);
+        zone->AddComponent<BoxCollider>()->SetSize(Vec3(2, 0.1f, 2));
         s.area = zone->AddComponent<ShelfInteractionArea>();
         std::vector<Ref<GameObject>> shown;
         for (int i = 0; i < slots; ++i) {

@@ -21,7 +21,7 @@ protected:
         GameObject* sprite = scene().CreateObject("Sprite", &root->transform());
         GameObject* label = scene().CreateObject("Price", &root->transform());
         GameObject* zone = scene().CreateObject("Interaction", &root->transform());
-        zone->AddComponent<BoxCollider>()->size = Vec3(3, 0.1f, 3);
+        zone->AddComponent<BoxCollider>()->SetSize(Vec3(3, 0.1f, 3));
         interaction = zone->AddComponent<ArtistInteractionArea>();
         money = scene().CreateObject("MoneyIcon", &root->transform());
         ground = scene().CreateObject("Ground", &root->transform());

@@ -80,7 +80,7 @@ protected:
         body->useGravity = false;
         body->freezeRotation = true;
         auto* capsule = p->AddComponent<CapsuleCollider>();
-        capsule->center = Vec3(0, 0.9f, 0);
+        capsule->SetCenter(Vec3(0, 0.9f, 0));
         animator = p->AddComponent<Animator>();
         player = p->AddComponent<Player>();
         player->playerDataSO = playerData.get();
@@ -106,8 +106,8 @@ protected:
         a.label = label->AddComponent<WorldText>();
         GameObject* zone = scene().CreateObject("Interaction", &root->transform());
         auto* box = zone->AddComponent<BoxCollider>();
-        box->size = Vec3(size, 0.1f, size);
-        box->isTrigger = true;
+        box->SetSize(Vec3(size, 0.1f, size));
+        box->SetTrigger(true);
         a.interaction = zone->AddComponent<AreaInteraction>();
         a.hidden = scene().CreateObject(name + "Reveal");
         a.hidden->transform().SetPosition(at + Vec3(0, 0.5f, 0));

@@ -268,8 +268,8 @@ protected:
         auto* text = label->AddComponent<WorldText>();
         GameObject* zone = scene().CreateObject("Interaction", &root->transform());
         auto* box = zone->AddComponent<BoxCollider>();
-        box->size = Vec3(3, 0.1f, 3);
-        box->isTrigger = true;
+        box->SetSize(Vec3(3, 0.1f, 3));
+        box->SetTrigger(true);
         zone->AddComponent<RuleOwnerInteraction>();
         auto* owner = root->AddComponent<RuleOwner>();
         owner->rules = GetParam().rules;

@@ -92,8 +92,8 @@ protected:
         GameObject* zone = scene().CreateObject("Interaction", &stand->transform());
         zone->SetLayer(6);
         auto* box = zone->AddComponent<BoxCollider>();
-        box->size = Vec3(2, 0.2f, 2);
-        box->isTrigger = true;
+        box->SetSize(Vec3(2, 0.2f, 2));
+        box->SetTrigger(true);
         zone->AddComponent<UpgradeInteractionArea>();
         upgrade = stand->AddComponent<Upgrade>();
         upgrade->upgradeCanvas = canvas;
