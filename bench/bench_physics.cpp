@@ -4,8 +4,8 @@
 // raw Bullet gets the same shapes at the same poses in a plain btDiscreteDynamicsWorld.
 //
 // Queries: the player's detection cast (a sphere of radius 0.1 cast down at an area, mask 64,
-// every hit) and a nearest ray cast across the floor. Step: 100 dynamic boxes falling onto and
-// tumbling over a floor, one fixed step of 0.02 s.
+// every hit) and a nearest ray cast across the floor. Step: 100 dynamic boxes dropped onto a
+// floor, stepped 1 s at a time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -192,9 +192,38 @@ void BM_Raycast_RawBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast_RawBullet)->Arg(200)->Arg(2000)->Arg(12000);
 
-// 100 boxes dropped in a 10 x 10 block over a floor; the benchmark steps them as they fall,
-// land and settle (the state at the start of each measured step differs little between runs).
+// A fixed step of the shop itself, with nothing moving in it: the engine's part of a step that
+// every frame of the game pays, however many colliders stand still.
+void BM_FixedStepShop_Easel(benchmark::State& state) {
+    EaselShop shop(static_cast<int>(state.range(0)));
+    // The first steps move the still colliders into the broadphase's tree of fixed proxies.
+    for (int i = 0; i < 10; ++i) shop.physics->FixedStep(0.02f);
+    for (auto _ : state) shop.physics->FixedStep(0.02f);
+}
+BENCHMARK(BM_FixedStepShop_Easel)->Arg(200)->Arg(2000)->Arg(12000);
+
+// 100 boxes dropped in a 10 x 10 block onto a floor. One measured iteration is one drop: the
+// boxes are put back at their start poses at rest and stepped for 1 s (50 fixed steps of
+// 0.02 s: falling, landing, the stacks tumbling), so every measured step is of moving bodies and
+// the figure does not depend on how many iterations the benchmark chose (a stepped pile that
+// is left alone falls asleep, and a step of sleeping bodies costs almost nothing). The
+// counters are per fixed step, and "awake" is the number of bodies still moving at the end of a
+// drop. With `settled` 1 the pile is stepped until it sleeps first and one iteration is one
+// step of the sleeping pile: what a step costs when nothing moves.
 constexpr int kBodies = 100;
+constexpr int kStepsPerDrop = 50;
+constexpr float kStep = 0.02f;
+constexpr int kSettleSteps = 1500;  // 30 s: the pile is asleep well before
+
+Vec3 DropStart(int i) { return {static_cast<float>(i % 10) * 0.8f - 4, 1 + static_cast<float>(i / 10) * 0.6f, 0}; }
+
+void PerStep(benchmark::State& state, int awake, bool settled) {
+    const auto steps = state.iterations() * (settled ? 1 : kStepsPerDrop);
+    state.SetItemsProcessed(steps);
+    state.counters["step"] = benchmark::Counter(static_cast<double>(steps),
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["awake"] = awake;
+}
 
 void BM_FixedStep100Bodies_Easel(benchmark::State& state) {
     Engine engine;
@@ -202,19 +231,38 @@ void BM_FixedStep100Bodies_Easel(benchmark::State& state) {
     GameObject* floor = engine.activeScene().CreateObject("floor");
     floor->transform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    std::vector<Rigidbody*> bodies;
     for (int i = 0; i < kBodies; ++i) {
         GameObject* g = engine.activeScene().CreateObject("box");
-        g->transform().SetPosition({static_cast<float>(i % 10) * 0.8f - 4, 1 + static_cast<float>(i / 10) * 0.6f, 0});
+        g->transform().SetPosition(DropStart(i));
         g->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
-        g->AddComponent<Rigidbody>();
+        bodies.push_back(g->AddComponent<Rigidbody>());
     }
-    physics->FixedStep(0.02f);
-    for (auto _ : state) physics->FixedStep(0.02f);
-    state.counters["bodies"] = static_cast<double>(physics->bodyCount());
+    const bool settled = state.range(0) != 0;
+    for (int s = 0; s < (settled ? kSettleSteps : 1); ++s) physics->FixedStep(kStep);
+    int awake = 0;
+    for (auto _ : state) {
+        if (settled) {
+            physics->FixedStep(kStep);
+            continue;
+        }
+        for (int i = 0; i < kBodies; ++i) {
+            bodies[static_cast<std::size_t>(i)]->transform().SetPositionAndRotation(DropStart(i), Quat(1, 0, 0, 0));
+            bodies[static_cast<std::size_t>(i)]->SetVelocity(Vec3(0));
+            bodies[static_cast<std::size_t>(i)]->SetAngularVelocity(Vec3(0));
+        }
+        for (int s = 0; s < kStepsPerDrop; ++s) physics->FixedStep(kStep);
+    }
+    for (Rigidbody* b : bodies) awake += b->IsSleeping() ? 0 : 1;
+    PerStep(state, awake, settled);
 }
-BENCHMARK(BM_FixedStep100Bodies_Easel);
+BENCHMARK(BM_FixedStep100Bodies_Easel)->ArgName("settled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Raw Bullet with plain boxes (`compound` 0), or with what the engine makes of a body: each box
+// a one-child compound shape (so that several colliders can form one body) with continuous
+// collision detection set up as the engine sets it (`compound` 1).
 void BM_FixedStep100Bodies_RawBullet(benchmark::State& state) {
+    const bool asEngine = state.range(0) != 0;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
@@ -225,23 +273,65 @@ void BM_FixedStep100Bodies_RawBullet(benchmark::State& state) {
     btCollisionObject floor;
     floor.setCollisionShape(&floorShape);
     floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    if (asEngine) floor.setFriction(0.6f);
     world.addCollisionObject(&floor);
+    std::vector<std::unique_ptr<btCompoundShape>> compounds;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    btVector3 inertia;
-    box.calculateLocalInertia(1, inertia);
+    auto startPose = [](int i) {
+        const Vec3 p = DropStart(i);
+        return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+    };
     for (int i = 0; i < kBodies; ++i) {
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &box, inertia);
-        info.m_startWorldTransform = btTransform(
-            btQuaternion::getIdentity(), btVector3(static_cast<float>(i % 10) * 0.8f - 4, 1 + static_cast<float>(i / 10) * 0.6f, 0));
+        btCollisionShape* shape = &box;
+        if (asEngine) {
+            compounds.push_back(std::make_unique<btCompoundShape>(true, 1));
+            compounds.back()->addChildShape(btTransform::getIdentity(), &box);
+            shape = compounds.back().get();
+        }
+        btVector3 inertia;
+        shape->calculateLocalInertia(1, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
+        info.m_startWorldTransform = startPose(i);
         bodies.push_back(std::make_unique<btRigidBody>(info));
+        if (asEngine) {
+            bodies.back()->setFriction(0.6f);
+            bodies.back()->setDamping(0, 0.05f);
+            bodies.back()->setCcdMotionThreshold(0.25f);
+            bodies.back()->setCcdSweptSphereRadius(0.2f);
+        }
         world.addRigidBody(bodies.back().get());
     }
-    world.stepSimulation(0.02f, 0);
-    for (auto _ : state) world.stepSimulation(0.02f, 0);
+    const bool settled = state.range(1) != 0;
+    for (int s = 0; s < (settled ? kSettleSteps : 1); ++s) world.stepSimulation(kStep, 0);
+    int awake = 0;
+    for (auto _ : state) {
+        if (settled) {
+            world.stepSimulation(kStep, 0);
+            continue;
+        }
+        for (int i = 0; i < kBodies; ++i) {
+            btRigidBody& b = *bodies[static_cast<std::size_t>(i)];
+            b.setWorldTransform(startPose(i));
+            b.setInterpolationWorldTransform(startPose(i));
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
+            b.activate(true);
+            world.updateSingleAabb(&b);
+        }
+        for (int s = 0; s < kStepsPerDrop; ++s) world.stepSimulation(kStep, 0);
+    }
+    for (auto& b : bodies) awake += b->getActivationState() == ISLAND_SLEEPING ? 0 : 1;
+    PerStep(state, awake, settled);
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeCollisionObject(&floor);
 }
-BENCHMARK(BM_FixedStep100Bodies_RawBullet);
+BENCHMARK(BM_FixedStep100Bodies_RawBullet)
+    ->ArgNames({"compound", "settled"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -235,6 +235,11 @@ void PhysicsWorld::AttachStandalone(Collider* c) {
     int flags = obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
     if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
+    // Bullet keeps a plain collision object awake: each step would then recompute its bounds
+    // and move it back into the broadphase's tree of moving proxies, which stays unbalanced
+    // (a step of a 12,000-collider shop cost 59 ms), and bodies asleep on it would still be
+    // tested against it. The world moves it explicitly (updateSingleAabb) whenever it moves.
+    obj->setActivationState(ISLAND_SLEEPING);
     obj->setFriction(kFriction);
     if (c->isTrigger_) bt_->world.addCollisionObject(obj.get(), kGroupTrigger, kMaskTrigger);
     else bt_->world.addCollisionObject(obj.get(), kGroupStatic, kMaskStatic);
@@ -452,9 +457,24 @@ void PhysicsWorld::WriteBackBodies() {
     }
 }
 
+void PhysicsWorld::RebalanceFixedTree() {
+    // Bullet moves a proxy that has stood still for two steps into its tree of fixed proxies,
+    // one insertion at a time in the order they came; a shop loaded in rows makes a lopsided
+    // tree in which every trigger test and query walks most of the leaves (3,000 trigger
+    // tests among 12,000 colliders took 54 ms a step). Rebuild that tree whenever it has grown
+    // by an eighth since the last rebuild: once after a level loads, rarely after that.
+    btDbvt& fixed = bt_->broadphase.m_sets[1];
+    const int leaves = fixed.m_leaves;
+    if (leaves < fixedLeavesAtRebuild_) fixedLeavesAtRebuild_ = leaves;
+    if (leaves < 64 || leaves <= fixedLeavesAtRebuild_ + fixedLeavesAtRebuild_ / 8) return;
+    fixed.optimizeTopDown();
+    fixedLeavesAtRebuild_ = leaves;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     Sync();
     if (dt > 0) bt_->world.stepSimulation(dt, 0);
+    RebalanceFixedTree();
     WriteBackBodies();
     RaiseTriggerEvents();
 }

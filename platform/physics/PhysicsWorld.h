@@ -120,6 +120,7 @@ private:
     void DetachStandalone(Collider* c);
     Rigidbody* FindOwner(const Collider& c) const;
     void WriteBackBodies();
+    void RebalanceFixedTree();
     void RaiseTriggerEvents();
     float ClampToWorld(const Vec3& origin, float radius, float maxDistance) const;
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
@@ -136,6 +137,7 @@ private:
     std::vector<Rigidbody*> moved_;    // bodies to sync, each once
     std::vector<Collider*> triggers_;  // synced trigger colliders
     std::vector<TriggerPair> inside_;
+    int fixedLeavesAtRebuild_ = 0;  // size of Bullet's fixed-proxy tree at its last rebuild
 };
 
 }  // namespace easel
