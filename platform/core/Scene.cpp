@@ -31,6 +31,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     if (parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);
+        parent->MarkHierarchyChanged();
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
         Scene* ps = parent->gameObject().scene();
         if (ps && ps != this) ps->AdoptOwned(ReleaseOwned(raw));

@@ -16,6 +16,10 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::MarkHierarchyChanged() {
+    for (Transform* t = this; t; t = t->parent_) ++t->hierarchyVersion_;
+}
+
 void Transform::AddWatcher(TransformWatcher* w) {
     if (std::find(watchers_.begin(), watchers_.end(), w) == watchers_.end()) watchers_.push_back(w);
 }
@@ -122,6 +126,7 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    parent_->MarkHierarchyChanged();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
@@ -141,6 +146,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     if (newParent) {
         parent_ = newParent;
         newParent->children_.push_back(this);
+        newParent->MarkHierarchyChanged();
         // An object moved under a parent of another scene changes scene with it.
         Scene* target = newParent->gameObject().scene();
         if (scene && target && target != scene) scene->MoveRootTo(&go, *target);
@@ -189,6 +195,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    parent_->MarkHierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -85,6 +85,10 @@ public:
     Transform* root();
 
     std::uint64_t version() const { return version_; }
+    // Grows whenever a transform is added below this one, taken from below it or moved among
+    // its siblings, at any depth: what a path lookup (Find) under it depends on, so a part that
+    // looked targets up by path looks again only then. Renaming an object does not count.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // Watchers are told in the order added; one must be removed before it goes.
     void AddWatcher(TransformWatcher* w);
@@ -95,6 +99,7 @@ private:
     friend class Scene;
     friend class Engine;
     void MarkDirty();
+    void MarkHierarchyChanged();  // this transform's and its ancestors' hierarchyVersion
     void DetachFromParent();
 
     Vec3 localPosition_{0, 0, 0};
@@ -106,6 +111,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
     std::uint64_t version_ = 1;
+    std::uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace easel

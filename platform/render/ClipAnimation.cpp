@@ -115,9 +115,11 @@ void ClipAnimation::Begin(int clip) {
     const AnimationClip& c = clips[static_cast<std::size_t>(clip)];
     if (!sameClip) rests_.assign(c.tracks.size(), Rest{});
     restClip_ = clip;
+    // Looked up at every start: the clip's tracks or an object's name may have changed since.
+    ResolveTargets(c);
     for (std::size_t i = 0; i < c.tracks.size(); ++i) {
         const ClipTrack& tr = c.tracks[i];
-        Transform* t = tr.path.empty() ? &transform() : transform().Find(tr.path);
+        Transform* t = targets_[i].get();
         if (!t) continue;
         Rest& r = rests_[i];
         if (r.posed && PoseOf(*t, tr.property) == r.written) continue;
@@ -126,10 +128,20 @@ void ClipAnimation::Begin(int clip) {
     Apply(c, 0);
 }
 
+void ClipAnimation::ResolveTargets(const AnimationClip& c) {
+    targets_.resize(c.tracks.size());
+    for (std::size_t i = 0; i < c.tracks.size(); ++i) {
+        const std::string& path = c.tracks[i].path;
+        targets_[i] = path.empty() ? &transform() : transform().Find(path);
+    }
+    targetsVersion_ = transform().hierarchyVersion();
+}
+
 void ClipAnimation::Apply(const AnimationClip& c, float t) {
+    if (targets_.size() != c.tracks.size() || targetsVersion_ != transform().hierarchyVersion()) ResolveTargets(c);
     for (std::size_t i = 0; i < c.tracks.size(); ++i) {
         const ClipTrack& tr = c.tracks[i];
-        Transform* target = tr.path.empty() ? &transform() : transform().Find(tr.path);
+        Transform* target = targets_[i].get();
         if (!target || tr.keys.empty()) continue;
         const Vec3 v = SampleKeys(tr.keys, t);
         Rest none;

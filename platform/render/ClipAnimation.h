@@ -4,7 +4,10 @@
 // payment, a panel that pops in and then tells its behaviour it has finished.
 //
 // A track animates one property of the object at `path` ("" the object itself, else a child
-// path "a/b" under it). With `relative` the keyed values are taken from the pose the object
+// path "a/b" under it). Paths are looked up when a clip starts and again only when objects are
+// added, removed or reordered below the animation's object (Transform::hierarchyVersion), not
+// every frame; a target taken away is left alone, and one put back under the path is found
+// again. A renamed object is found under its new name at the next Play. With `relative` the keyed values are taken from the pose the object
 // had when the animation started (scale multiplies, position and angles add), so one preset
 // serves objects of any size. Keys are blended linearly and held past the ends.
 // An event calls its operation (TypeRegistry::Call) on every component of the animation's
@@ -14,6 +17,7 @@
 // pose of the clip's earlier runs unless something else has moved the object since, so a
 // pulse restarted often never grows. Hiding the object stops it.
 // The clip advances after Update (in LateUpdate) by the frame time.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,7 @@ private:
         bool posed = false;  // written holds a value
     };
     void Begin(int clip);
+    void ResolveTargets(const AnimationClip& c);
     void Apply(const AnimationClip& c, float t);
     void FireEvents(const AnimationClip& c, float from, float to, bool includeFrom);
     int current_ = -1;
@@ -93,6 +98,8 @@ private:
     bool firstStep_ = false;
     int restClip_ = -1;        // the clip rests_ belongs to
     std::vector<Rest> rests_;  // per track of restClip_, kept across Stop and Play
+    std::vector<Ref<Transform>> targets_;  // per track of the current clip; none when not found
+    std::uint64_t targetsVersion_ = 0;     // this transform's hierarchyVersion at the lookup
 };
 
 }  // namespace easel
