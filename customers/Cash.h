@@ -8,6 +8,7 @@
 // queue themselves when they pay.
 #include <vector>
 
+#include "customers/VipSeller.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 
@@ -15,7 +16,6 @@ namespace easel::game {
 
 class CustomerAI;
 class CustomerPoint;
-class DrawArea;
 class CustomerSpawner;
 
 class Cash : public Behaviour {
@@ -30,7 +30,7 @@ public:
     Ref<GameObject> moneyPos;       // where piles land; a sibling of the points; authored
     Ref<GameObject> cashAreaArrow;  // the guide's arrow over the desk, when it made one
     // Draw areas waiting to call their VIP customers until the paying queue has room.
-    std::vector<Ref<DrawArea>> waitDrawAreaList;
+    std::vector<InterfaceRef<VipSeller>> waitDrawAreaList;
 
     int pointCount() const { return static_cast<int>(myCustomerPoints.size()); }
     // The index of `customer` in the queue, or -1.

@@ -8,8 +8,7 @@
 #include "customers/CustomerEmojiManager.h"
 #include "customers/CustomerPoint.h"
 #include "customers/CustomerSpawner.h"
-#include "drawing/DrawArea.h"
-#include "drawing/PixelReturn.h"
+#include "products/PixelReturn.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -241,7 +240,7 @@ void CustomerAI::DeskStep() {
     // left to pay, every waiting draw area does.
     auto& waiting = cash->waitDrawAreaList;
     if (VIP && !waiting.empty()) {
-        const Ref<DrawArea> last = waiting.back();
+        const InterfaceRef<VipSeller> last = waiting.back();
         if (last) last->VipCustomerCreate();
         waiting.pop_back();
     }
@@ -250,7 +249,7 @@ void CustomerAI::DeskStep() {
     if (!VIP && customerSpawner && customerSpawner->payCustomerAI.empty()) {
         for (std::size_t i = waiting.size(); i-- > 0;) {
             if (i >= waiting.size()) continue;
-            const Ref<DrawArea> area = waiting[i];
+            const InterfaceRef<VipSeller> area = waiting[i];
             if (area) area->VipCustomerCreate();
             if (i < waiting.size()) waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
         }

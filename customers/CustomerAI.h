@@ -17,6 +17,7 @@
 // is removed where it stands. So nobody stays in the shop for ever.
 #include <array>
 
+#include "customers/VipSeller.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Signal.h"
@@ -35,7 +36,6 @@ class CameraFollow;
 class CustomerPoint;
 class CustomerSpawner;
 class CustomerEmojiManager;
-class DrawArea;
 class ShelfInteractionArea;
 
 enum class CustomerState : int { Idle = 0, Target = 1, Buy = 2, Pay = 3, Exit = 4 };
@@ -65,7 +65,7 @@ public:
     Ref<NavMeshAgent> myNavmeshAgent;              // on the customer
     Ref<Cash> cash;                                // found before the first frame
     Ref<ShelfInteractionArea> myTargetShelfArea;   // promised by the spawner; cleared at the take
-    Ref<DrawArea> myTargetDrawArea;                // VIP: the draw area whose painting is offered
+    InterfaceRef<VipSeller> myTargetDrawArea;      // VIP: the draw area whose painting is offered
     Ref<CustomerPoint> myCustomerCashPoint;        // the desk point to walk to / stand at
     float myInitialSpeed = 0;                      // the agent's authored speed
     TemplateRef coinRef;                           // the pile dropped on paying; authored

@@ -1,12 +1,10 @@
 #include "customers/CustomerSpawner.h"
 
-#include "drawing/DrawArea.h"
 
 #include <algorithm>
 
 #include "customers/Cash.h"
 #include "customers/CustomerAI.h"
-#include "drawing/DrawArea.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -112,7 +110,7 @@ void CustomerSpawner::AttachRandomShelf(CustomerAI& _customer) {
     availableShelveAreas.erase(availableShelveAreas.begin() + i);
 }
 
-CustomerAI* CustomerSpawner::CustomerVipCreate(DrawArea* _drawArea, GameObject* _spawnPoint, bool _spawnPointChange) {
+CustomerAI* CustomerSpawner::CustomerVipCreate(VipSeller* _drawArea, GameObject* _spawnPoint, bool _spawnPointChange) {
     if (!ref_VIPCustomer) return nullptr;
     Vec3 at(0);
     Quat rotation(1, 0, 0, 0);
@@ -128,7 +126,7 @@ CustomerAI* CustomerSpawner::CustomerVipCreate(DrawArea* _drawArea, GameObject* 
     GameObject* copy = Instantiate(*ref_VIPCustomer, at, rotation);
     CustomerAI* vip = copy ? copy->GetComponent<CustomerAI>() : nullptr;
     if (vip) vip->VIP = true;
-    if (vip && _drawArea) _drawArea->myVipList.emplace_back(vip);
+    if (vip && _drawArea) _drawArea->JoinVipQueue(*vip);
     return vip;
 }
 

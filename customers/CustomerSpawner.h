@@ -20,7 +20,7 @@ namespace easel::game {
 
 class Cash;
 class CustomerAI;
-class DrawArea;
+class VipSeller;
 class ShelfInteractionArea;
 
 class CustomerSpawner : public Behaviour {
@@ -48,7 +48,7 @@ public:
     void AttachRandomShelf(CustomerAI& _customer);
     // One VIP customer at a random street point (or at `_spawnPoint`, turned 90 degrees).
     // Returns it, in state Idle, for the draw area to queue.
-    CustomerAI* CustomerVipCreate(DrawArea* _drawArea, GameObject* _spawnPoint, bool _spawnPointChange);
+    CustomerAI* CustomerVipCreate(VipSeller* _drawArea, GameObject* _spawnPoint, bool _spawnPointChange);
 
     // The template index for the next spawn (the no-repeat rule); stores it in rndmNumber.
     int NextTemplateIndex();

@@ -7,7 +7,6 @@
 #include "customers/CustomerEmojiManager.h"
 #include "customers/CustomerSpawner.h"
 #include "customers/OfferCanvas.h"
-#include "drawing/DrawArea.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TweenManager.h"
@@ -52,8 +51,8 @@ int CustomerAI::FirstOffer(int worth, Random& random) {
 }
 
 void CustomerAI::VipBuyState() {
-    DrawArea* area = myTargetDrawArea.get();
-    Transform* marker = area ? area->customerPos.get() : nullptr;
+    VipSeller* area = myTargetDrawArea.get();
+    Transform* marker = area ? area->buyerSpot() : nullptr;
     if (!marker) return;
     const float d = WalkTo(marker->position());
     if (d >= kVipArrive) {
@@ -64,7 +63,8 @@ void CustomerAI::VipBuyState() {
     transform().SetEulerAngles(marker->localEulerAngles());
     if (interactionStayTime <= kVipOfferStay || isGiveOffer) return;
     isGiveOffer = true;
-    const StackBox* painting = area->newDrawPlaneParent ? area->newDrawPlaneParent->GetComponent<StackBox>() : nullptr;
+    GameObject* offered = area->paintingOnOffer();
+    const StackBox* painting = offered ? offered->GetComponent<StackBox>() : nullptr;
     canvas_Money = painting ? painting->canvasMoneyValue : 0;
     if (customerEmojiManager) StartRoutine(customerEmojiManager->VipLove(*this));
     else OfferActivated();
@@ -114,13 +114,8 @@ void CustomerAI::VIPBuy() {
     if (cameraFollow) cameraFollow->OfferPos(false, start_vip_CamPos);
     if (offerVipCanvas) offerVipCanvas->SetActive(false);
 
-    DrawArea* area = myTargetDrawArea.get();
-    GameObject* painting = area ? area->newDrawPlaneParent.get() : nullptr;
-    if (area) {
-        area->BuyConfetti();
-        area->DrawAreaActive();
-        area->newDrawPlaneParent.reset();
-    }
+    VipSeller* area = myTargetDrawArea.get();
+    GameObject* painting = area ? area->SellPainting() : nullptr;
     if (painting && stackParent) {
         Transform& t = painting->transform();
         t.SetParent(&stackParent->transform(), true);
@@ -156,7 +151,7 @@ Routine CustomerAI::VipNotBuy() {
     if (self->cameraFollow) self->cameraFollow->OfferPos(false, self->start_vip_CamPos);
     self->SetState(CustomerState::Exit);
     PlayerObstacle(false);
-    if (DrawArea* area = self->myTargetDrawArea.get()) area->FirstVipMove();
+    if (VipSeller* area = self->myTargetDrawArea.get()) area->FirstVipMove();
 }
 
 }  // namespace easel::game

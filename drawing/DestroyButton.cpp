@@ -2,7 +2,7 @@
 
 #include "drawing/DrawLine.h"
 #include "drawing/MoneyUIPanel.h"
-#include "drawing/PixelReturn.h"
+#include "products/PixelReturn.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/UIButton.h"

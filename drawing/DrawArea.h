@@ -13,6 +13,7 @@
 // off, the painting standing at drawPlaneParentPos) -> open again at the sale.
 #include <vector>
 
+#include "customers/VipSeller.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 #include "platform/data/ContentTemplateRef.h"
@@ -26,7 +27,7 @@ class CustomerSpawner;
 class Cash;
 class CustomerAI;
 
-class DrawArea : public I_Interactive {
+class DrawArea : public I_Interactive, public VipSeller {
 public:
     static constexpr float kCameraMoveSeconds = 0.5f;
     static constexpr float kPlayerMoveSeconds = 0.3f;
@@ -65,10 +66,15 @@ public:
     // Bound through the OK button: ends the turn when more than four pixels are laid.
     void DrawFinish();
     void PixeltoLine();
-    void VipCustomerCreate();
-    void FirstVipMove();
-    void VipExitMove();
+    void VipCustomerCreate() override;
+    void FirstVipMove() override;
+    void VipExitMove() override;
     void DrawAreaActive();
+    // The VIP sale as the customers see it (VipSeller).
+    Transform* buyerSpot() const override { return customerPos.get(); }
+    GameObject* paintingOnOffer() const override { return newDrawPlaneParent.get(); }
+    void JoinVipQueue(CustomerAI& vip) override;
+    GameObject* SellPainting() override;
     void BuyConfetti();
     void Confetti();
     void CallAds();

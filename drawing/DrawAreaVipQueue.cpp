@@ -50,6 +50,16 @@ void DrawArea::FirstVipMove() {
     }
 }
 
+void DrawArea::JoinVipQueue(CustomerAI& vip) { myVipList.emplace_back(&vip); }
+
+GameObject* DrawArea::SellPainting() {
+    GameObject* painting = newDrawPlaneParent.get();
+    BuyConfetti();
+    DrawAreaActive();
+    newDrawPlaneParent.reset();
+    return painting;
+}
+
 void DrawArea::VipExitMove() {
     for (const Ref<CustomerAI>& vip : myVipList)
         if (vip) vip->SetState(CustomerState::Exit);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "drawing/Brush.h"
+#include "drawing/DestroyButton.h"
 #include "drawing/DrawArea.h"
 #include "drawing/MoneyUIPanel.h"
 #include "drawing/SprayFolow.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "products/PixelReturn.h"
 #include "products/StackBox.h"
 #include "shell/UIManager.h"
 
@@ -50,19 +52,7 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep) {
 
 }  // namespace
 
-ObjectPool& DrawLine::PixelPool() {
-    static Ref<ObjectPool> pool;
-    if (!pool) {
-        Engine& engine = *Engine::Current();
-        pool = engine.persistentScene().FindObjectOfType<ObjectPool>(true);
-        if (!pool) {
-            GameObject* holder = CreateGameObject("PixelPool");
-            engine.DontDestroyOnLoad(*holder);
-            pool = holder->AddComponent<ObjectPool>();
-        }
-    }
-    return *pool;
-}
+ObjectPool& DrawLine::PixelPool() { return game::PixelPool(); }
 
 void DrawLine::Start() {
     ObjectPool& pool = PixelPool();
@@ -159,7 +149,12 @@ void DrawLine::CreatePixel(const Vec3& targetPos) {
         const Vec3 S = pixel->transform().localScale();
         lastCreatedPixelPos = pixel->transform().position();
 
-        painting->AddPixel(pixel);
+        // The fifth pixel makes the painting erasable: the erase button comes alive for it.
+        if (painting->AddPixel(pixel, rainbowActive))
+            if (auto* button = FindObjectOfType<DestroyButton>(true)) {
+                button->DBstackBox = painting;
+                button->ButtonActivated();
+            }
         painting->drawInkColor = inkColor;
 
         drawnLines.push_back(pixel);

@@ -3,7 +3,8 @@
 // painting becomes pixels, pooled objects laid one after another at a fixed spacing (0.015
 // world units with the brush, 0.02 with the spray can), each costing one unit of ink. Every
 // pixel is parented to the painting's pixel container, recorded in the painting's stroke
-// lists (StackBox::AddPixel) and advances the value meter one step.
+// lists (StackBox::AddPixel) and advances the value meter one step; at the painting's fifth
+// pixel the erase button comes alive for it.
 //
 // Frame step (Update): nothing unless drawSystemActive. If the pointer is held (and the press
 // did not land on an interface element) one trace step runs; if it was released this frame
@@ -72,8 +73,8 @@ public:
     // Pointer released: the stroke ends.
     void StrokeEnd();
 
-    // The pool that serves the pixels: one for the whole run, kept across level loads, so
-    // that the preload happens once.
+    // The pool that serves the pixels (products/PixelReturn.h): one for the whole run, kept
+    // across level loads, so that the preload happens once.
     static ObjectPool& PixelPool();
 
 private:

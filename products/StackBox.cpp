@@ -1,14 +1,12 @@
 #include "products/StackBox.h"
 
-#include "drawing/DestroyButton.h"
-#include "drawing/DrawLine.h"
-#include "drawing/LinePos.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/data/Fields.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "products/LinePos.h"
 
 namespace easel::game {
 
@@ -18,21 +16,18 @@ namespace {
 constexpr std::size_t kPixelsToErase = 5;  // the erase button comes alive at this pixel
 }  // namespace
 
-void StackBox::AddPixel(GameObject* _go) {
-    if (!_go) return;
+bool StackBox::AddPixel(GameObject* _go, bool rainbowInk) {
+    if (!_go) return false;
     pixelGOList.push_back(_go);
+    bool becameErasable = false;
     if (pixelGOList.size() >= kPixelsToErase && !isdestroyable) {
         isdestroyable = true;
-        if (auto* button = FindObjectOfType<DestroyButton>(true)) {
-            button->DBstackBox = this;
-            button->ButtonActivated();
-        }
+        becameErasable = true;
     }
     if (!parentObj) {
         GameObject* holder = CreateGameObject("LinePos");
         auto* stroke = holder->AddComponent<LinePos>();
-        if (!drawLine) drawLine = FindObjectOfType<DrawLine>(true);
-        stroke->islineColorRainbow = drawLine && drawLine->rainbowActive;
+        stroke->islineColorRainbow = rainbowInk;
         parentObj = holder;
         pixelList.push_back(holder);
     }
@@ -40,6 +35,7 @@ void StackBox::AddPixel(GameObject* _go) {
         stroke->line_Pos_List.push_back(_go->transform().localPosition());
         stroke->lineColor = drawInkColor;
     }
+    return becameErasable;
 }
 
 void StackBox::FixedUpdate() {

@@ -3,7 +3,8 @@
 // Artists' paintings are copies of painting templates and leave every field below at its
 // default; for them the record only marks the object as something a stack can hold. The
 // drawn painting of a draw area uses the pixel and stroke fields (the draw area and the
-// painter write them; see drawing/).
+// painter in drawing/ write them; the stroke records and the return of the pixels to their
+// pool live beside the painting: LinePos.h, PixelReturn.h).
 //
 // A painting template is an object with a StackBox, a look (a frame and a canvas with a
 // picture) and a local scale whose z component is the painting's thickness: stacks lay
@@ -17,12 +18,8 @@
 
 namespace easel::game {
 
-class DrawLine;
-
 class StackBox : public Behaviour {
 public:
-    // The scene's one DrawLine, found before the first frame by drawn paintings' painter.
-    Ref<DrawLine> drawLine;
     // The draw area's object that created this drawn painting; none for artists' paintings.
     Ref<GameObject> myParentObj;
     // One stroke holder per stroke, in order (each carries a LinePos).
@@ -52,12 +49,13 @@ public:
     // The painting's thickness in world units before any turn: the z of its local scale.
     float thickness() const;
 
-    // A drawn painting's record of a new pixel: appended to pixelGOList; at the fifth pixel
-    // the erase button comes alive (once, until it clears isdestroyable); a pixel with no
-    // stroke open opens a new stroke holder (a bare object with a LinePos, rainbow when the
-    // painter's ink is); the pixel's local position joins the holder's list and the holder
-    // takes drawInkColor, the colour of the pixel laid before.
-    void AddPixel(GameObject* _go);
+    // A drawn painting's record of a new pixel: appended to pixelGOList; a pixel with no
+    // stroke open opens a new stroke holder (a bare object with a LinePos, rainbow when
+    // `rainbowInk`, the painter's ink); the pixel's local position joins the holder's list and
+    // the holder takes drawInkColor, the colour of the pixel laid before. Returns true when
+    // this pixel made the painting erasable: at the fifth pixel, once until isdestroyable is
+    // cleared (the painter then wakes the erase button).
+    bool AddPixel(GameObject* _go, bool rainbowInk);
     // The rainbow cycle: while isRainbowPixels, every rainbowTimerStart seconds all rainbow
     // pixels that still exist take rainbowColors[rainbowColorsNumber] and the index moves on.
     void FixedUpdate() override;

@@ -35,17 +35,8 @@ const LayerOrder& LayerRules() {
         // level without the guide.
         {"tutorial/TutorialManager.h", {"platform/", "services", "shell"}},
     }, {
-        // Customers reach the draw area that made the VIP queue (to go through an interface
-        // declared in customers that the draw area implements).
-        {"customers/CustomerAI.cpp", "drawing/DrawArea.h"},
-        {"customers/CustomerAI.cpp", "drawing/PixelReturn.h"},
-        {"customers/CustomerSpawner.cpp", "drawing/DrawArea.h"},
-        {"customers/CustomerVipOffer.cpp", "drawing/DrawArea.h"},
-        // A painting holds the strokes and pixels drawn on it (to go through an interface
-        // declared in products that the drawing fills).
-        {"products/StackBox.cpp", "drawing/DestroyButton.h"},
-        {"products/StackBox.cpp", "drawing/DrawLine.h"},
-        {"products/StackBox.cpp", "drawing/LinePos.h"},
+        // No include runs against the order today: the VIP sale reaches the draw area through
+        // customers/VipSeller.h, and the painting's strokes and pixel return live in products.
     }};
     return rules;
 }

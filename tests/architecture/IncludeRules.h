@@ -23,8 +23,8 @@ struct LayerOrder {
     // through which lower folders call up (the guide's singleton). Each may itself include only
     // what its rule lists, so that including it pulls in nothing from above.
     std::vector<FolderRule> openHeaders;
-    // Includes against the order that exist today, each waiting for the narrow interface named
-    // in docs/architecture.md; any other include against the order fails.
+    // Includes against the order that are tolerated, each to be justified in
+    // docs/architecture.md (none today); any other include against the order fails.
     struct Edge {
         std::string file, included;
     };

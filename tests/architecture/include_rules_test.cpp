@@ -89,7 +89,9 @@ TEST_F(IncludeCheck, GuideSingletonIsOpenToTheGameButMustNotReachUp) {
 TEST_F(IncludeCheck, KnownBackEdgeIsToleratedOnlyWhereListed) {
     Write("products/StackBox.cpp", "#include \"drawing/DrawLine.h\"\n");
     Write("products/Shelf.cpp", "#include \"drawing/DrawLine.h\"\n");
-    const auto v = CheckIncludes(root, LayerRules());
+    LayerOrder rules = LayerRules();
+    rules.knownBackEdges.push_back({"products/StackBox.cpp", "drawing/DrawLine.h"});
+    const auto v = CheckIncludes(root, rules);
     ASSERT_EQ(v.size(), 1u) << Describe(v);
     EXPECT_EQ(v[0].file, "products/Shelf.cpp");
 }

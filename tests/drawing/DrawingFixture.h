@@ -11,7 +11,7 @@
 
 #include "drawing/DestroyButton.h"
 #include "drawing/DrawLine.h"
-#include "drawing/LinePos.h"
+#include "products/LinePos.h"
 #include "drawing/MoneyUIPanel.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"

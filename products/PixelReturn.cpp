@@ -1,8 +1,8 @@
-#include "drawing/PixelReturn.h"
+#include "products/PixelReturn.h"
 
 #include <algorithm>
 
-#include "drawing/DrawLine.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/ObjectPool.h"
 #include "platform/render/MeshRenderer.h"
@@ -11,6 +11,20 @@
 #include "shell/PixelRefScale.h"
 
 namespace easel::game {
+
+ObjectPool& PixelPool() {
+    static Ref<ObjectPool> pool;
+    if (!pool) {
+        Engine& engine = *Engine::Current();
+        pool = engine.persistentScene().FindObjectOfType<ObjectPool>(true);
+        if (!pool) {
+            GameObject* holder = CreateGameObject("PixelPool");
+            engine.DontDestroyOnLoad(*holder);
+            pool = holder->AddComponent<ObjectPool>();
+        }
+    }
+    return *pool;
+}
 
 void ReturnPixelToPool(StackBox& painting, GameObject& pixel) {
     pixel.transform().SetParent(nullptr, true);
@@ -29,7 +43,7 @@ void ReturnPixelToPool(StackBox& painting, GameObject& pixel) {
     if (!list.empty() && list.back().get() == &pixel) list.pop_back();
     else list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<GameObject>& g) { return g.get() == &pixel; }),
                list.end());
-    DrawLine::PixelPool().Return(pixel);
+    PixelPool().Return(pixel);
 }
 
 void ReturnAllPixels(StackBox& painting) {

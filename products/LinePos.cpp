@@ -1,4 +1,4 @@
-#include "drawing/LinePos.h"
+#include "products/LinePos.h"
 
 #include "platform/data/Fields.h"
 
