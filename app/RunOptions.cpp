@@ -101,6 +101,12 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || (value != "buy-areas" && value != "stock-shelves" && value != "shop" && value != "draw-and-sell"))
                 return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop, draw-and-sell");
             r.options.bot = value;
+        } else if (arg == "--wallet") {
+            int n = 0;
+            if (!need() || !ParseNumber(value, n) || n < 0) return fail("--wallet needs a whole number of coins, 0 or more");
+            r.options.wallet = n;
+        } else if (arg == "--guide-seen") {
+            r.options.guideSeen = true;
         } else if (arg == "--screenshot") {
             if (!need() || value.empty()) return fail("--screenshot needs a file name");
             r.options.screenshot = value;
@@ -141,6 +147,9 @@ std::string RunOptionsHelp() {
            "  --bot shop          a scripted shopkeeper stocks shelves, serves the desk and collects the\n"
            "                      coins for ten minutes of game time (or --seconds), then quits\n"
            "  --bot draw-and-sell a scripted player paints a picture and sells it to a VIP, then quits\n"
+           "  --wallet N          a fresh game (no save yet) starts with N coins instead of none\n"
+           "  --guide-seen        a fresh game starts as after the first-time guide: the whole shop\n"
+           "                      shown, no looks (the scripted players but draw-and-sell want both)\n"
            "  --verbose, -v       show the debug lines on the terminal too (they always go to the log\n"
            "                      file, logs/easel.log in the data folder)\n"
            "  --help              show this text\n";

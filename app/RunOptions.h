@@ -30,6 +30,8 @@ struct RunOptions {
     bool stats = false;                  // print frame times at the end of a windowed run
     bool verbose = false;                // the debug lines on the terminal too (always in the log file)
     std::string bot;                     // a scripted player to run ("buy-areas", "stock-shelves"); empty: none
+    std::optional<int> wallet;           // a fresh game's wallet instead of the authored 0
+    bool guideSeen = false;              // a fresh game as after the first-time guide (whole shop, no looks)
     std::vector<std::string> extra;      // flags handed to the game as they are
 };
 

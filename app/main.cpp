@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     ro.contentDir = opt.contentDir;
     ro.dataDir = opt.dataDir;
     ro.seed = opt.seed;
+    ro.startingCoins = opt.wallet;
+    ro.guideSeen = opt.guideSeen;
     std::string error;
     bool started = runtime.Open(ro, error);
     if (started) {

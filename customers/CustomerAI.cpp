@@ -25,6 +25,7 @@
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/StackBox.h"
+#include "tutorial/TutorialManager.h"
 
 namespace easel::game {
 
@@ -228,7 +229,8 @@ void CustomerAI::DeskStep() {
         if (math::GroundDistance(look, transform().position()) > 1e-3f) transform().LookAt(look);
     }
     if (!cash || !cash->cashier) {
-        // Nobody serves the desk: the guide may point at it (once it exists); the customer waits.
+        // Nobody serves the desk: the guide points at it; the customer waits.
+        if (TutorialManager* guide = TutorialManager::Instance.get()) guide->CashLook();
         return;
     }
     CustomerPoint* point = myCustomerCashPoint.get();

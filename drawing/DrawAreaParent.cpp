@@ -20,7 +20,8 @@ static TypeRegistrar reg([] {
         .Field("drawhere", &DrawAreaParent::drawhere)
         .Field("moneySprite", &DrawAreaParent::moneySprite)
         .Field("drawAreaInteraction", &DrawAreaParent::drawAreaInteraction)
-        .Field("firstDrawArea", &DrawAreaParent::firstDrawArea);
+        .Field("firstDrawArea", &DrawAreaParent::firstDrawArea)
+        .Field("newColourOnUnlock", &DrawAreaParent::newColourOnUnlock);
     TypeRegistry::Operation<DrawAreaParent>("UnLockedDrawArea", &DrawAreaParent::UnLockedDrawArea);
     TypeRegistry::Operation<DrawAreaParent>("ResetDrawAreaParentSO", &DrawAreaParent::ResetDrawAreaParentSO);
 });
@@ -71,6 +72,9 @@ void DrawAreaParent::UnLockedDrawArea() {
 void DrawAreaParent::Unlock() {
     if (drawAreaSO) drawAreaSO->DrawAreaParentisActive = true;
     TutorialManager* guide = TutorialManager::Instance.get();
+    // An area that brings a new colour has the guide announce it first; the area then opens
+    // when the announcement is closed.
+    if (guide && newColourOnUnlock) guide->NewColorOpen();
     if (!guide || !guide->infocanvasActive) {
         UnLockedDrawArea();
         RequestInterstitial();

@@ -21,6 +21,8 @@ public:
     Ref<GameObject> moneySprite;           // the money icon beside the price; shown while locked
     Ref<GameObject> drawAreaInteraction;   // the interaction area (DrawAreaInteraction)
     bool firstDrawArea = false;            // the progress reset leaves this area alone; authored
+    // Buying this area gives the next paint colour (the guide's announcement); authored.
+    bool newColourOnUnlock = false;
 
     void Start() override;
     void LockedDrawArea();

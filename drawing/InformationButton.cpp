@@ -19,8 +19,11 @@ void InformationButton::InformationColorChange(const Color& _color) {
 }
 
 void InformationButton::CanvasClose() {
-    if (CanvasManager::Instance && CanvasManager::Instance->informationCanvas)
-        CanvasManager::Instance->informationCanvas->SetActive(false);
+    if (CanvasManager* canvases = CanvasManager::Instance.get()) {
+        if (canvases->informationCanvas) canvases->informationCanvas->SetActive(false);
+        // The announcement hid the joystick; closing it gives the player back the walk.
+        if (canvases->joystickCanvas) canvases->joystickCanvas->SetActive(true);
+    }
     if (drawAreaParent) drawAreaParent->UnLockedDrawArea();
 }
 

@@ -15,7 +15,8 @@ public:
     Ref<DrawAreaParent> drawAreaParent;  // the area waiting for the canvas to close
 
     void InformationColorChange(const Color& _color);
-    // Bound to the close control.
+    // Bound to the close control: hides the canvas, shows the joystick again and opens the
+    // waiting area.
     void CanvasClose();
 };
 

@@ -14,6 +14,8 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/UIText.h"
 #include "shell/PlayerDataSO.h"
+#include "shell/TutorialDataSO.h"
+#include "tutorial/TutorialManager.h"
 
 namespace easel::game {
 
@@ -86,9 +88,10 @@ void Player::ThrowCoin(const Vec3& finishPos, float time) {
 }
 
 void Player::TutorialArtistAreaLook() {
-    // The tutorial guide (TutorialManager) is not part of the game yet. Once it is: when its
-    // ArtistAreaLook flag is unset and entry 0 of its Objlist carries an ArtistAreaParent
-    // whose ArtistAreaParentOpeningMoney is not above the wallet, call ArtistAreaLook().
+    // The guide points at the first artist area once the wallet can pay for it.
+    TutorialManager* guide = TutorialManager::Instance.get();
+    const TutorialDataSO* flags = guide ? guide->tutorialDataSO.get() : nullptr;
+    if (flags && !flags->ArtistAreaLook) guide->WalletIncreased(wallet());
 }
 
 static TypeRegistrar reg([] {

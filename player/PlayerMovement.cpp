@@ -13,6 +13,7 @@
 #include "shell/CanvasManager.h"
 #include "services/PreferenceKeys.h"
 #include "shell/TutorialDataSO.h"
+#include "tutorial/TutorialManager.h"
 
 namespace easel::game {
 
@@ -72,11 +73,13 @@ void PlayerMovement::FixedUpdate() {
     }
     // 2.
     currSpeed = glm::length(v) + 0.5f;
-    // 3. and 4. The tutorial guide is not part of the game yet, so there are no flags to
-    // read; once it is, the due looks call TutorialManager.DrawAreaLook / SprayAreaLook.
+    // 3. and 4.
+    TutorialManager* guide = TutorialManager::Instance.get();
+    const TutorialDataSO* flags = guide ? guide->tutorialDataSO.get() : nullptr;
     const TutorialMoveLooks due =
-        TickTutorialTimer(timer, currSpeed, dt, nullptr, Services::preferences().GetInt(prefkeys::kLevel));
-    (void)due;
+        TickTutorialTimer(timer, currSpeed, dt, flags, Services::preferences().GetInt(prefkeys::kLevel));
+    if (due.drawAreaLook) guide->DrawAreaLook();
+    if (due.sprayAreaLook) guide->SprayAreaLook();
     // 5.
     if (glm::length2(v) > 0) {
         Transform& t = transform();

@@ -6,6 +6,8 @@
 #include "platform/data/DataFolderLock.h"
 #include "platform/data/SaveCommit.h"
 #include "shell/PersistableSO.h"
+#include "shell/PlayerDataSO.h"
+#include "shell/TutorialDataSO.h"
 #include "platform/core/Log.h"
 #include "platform/clients/ServiceClientsSystem.h"
 #include "platform/clients/Services.h"
@@ -119,6 +121,11 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
     content_ = std::make_unique<ContentFolder>(*engine_, dir);
     if (!content_->LoadBuildList(&error)) return false;
     content_->InstallBuildList();
+    // The assets as a fresh game has them; the persisters load a save over them.
+    if (options.startingCoins)
+        if (auto* player = content_->GetAsset<PlayerDataSO>("PlayerData")) player->playerCoin = *options.startingCoins;
+    if (options.guideSeen)
+        if (auto* guide = content_->GetAsset<TutorialDataSO>("TutorialData")) guide->MarkGuideSeen();
     return true;
 }
 

@@ -19,6 +19,11 @@ struct RuntimeOptions {
     std::string dataDir;                 // empty: the default per-user data folder
     std::optional<std::uint64_t> seed;   // seeds the engine's randomness
     bool useDataFolder = true;           // false: memory-only preferences, no files (tests)
+    // A fresh game (no save yet) with this wallet instead of the authored one, and with the
+    // first-time guide already seen (the whole shop from the start, no looks). A save, once
+    // there is one, wins over both. For scripted players and tests that need a running shop.
+    std::optional<int> startingCoins;
+    bool guideSeen = false;
 };
 
 class GameRuntime {

@@ -21,6 +21,13 @@ public:
     bool level3Money = false;     // level 3's starting money handed out
     bool red = false;             // red ink unlocked
     bool blue = false;            // blue ink unlocked
+
+    // Every look and reveal as done: the shop of a player who has been through the guide
+    // (the money and ink flags are left as they are).
+    void MarkGuideSeen() {
+        DrawAreaLook = TakeLook = CashLook = UpgradeLook = VipCustomerLook = ShelfAreaLook = ArtistAreaLook =
+            SprayAreaLook = ObjsisActive = shelfsisActive = true;
+    }
 };
 
 }  // namespace easel::game

@@ -48,6 +48,11 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_TRUE(r.options.verbose);
     EXPECT_TRUE(Parse({"-v"}).options.verbose);
     EXPECT_FALSE(Parse({}).options.verbose) << "the terminal is quiet unless asked";
+    const auto fresh = Parse({"--wallet=500", "--guide-seen"});
+    ASSERT_TRUE(fresh.ok) << fresh.error;
+    EXPECT_EQ(fresh.options.wallet, 500);
+    EXPECT_TRUE(fresh.options.guideSeen);
+    EXPECT_FALSE(Parse({}).options.wallet) << "a fresh game's own wallet unless asked";
 
     // Each value flag again in the other spelling reads the same.
     const auto s = Parse({"--scene-file", "scenes/sample.json", "--frames=120", "--seconds", "2.5", "--scene=3", "--seed",
@@ -68,7 +73,7 @@ TEST(RunOptionsTest, RefusesBadValuesWithAMessageNamingTheFlag) {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--seconds", "nan"}, {"--scene", "-2"},
         {"--seed", "x"}, {"--content"}, {"--data-dir="}, {"--bot", "dance"}, {"--scene-file"}, {"--bogus"},
         {"--render-scale", "0.4"}, {"--render-scale=1.5"}, {"--render-scale", "big"}, {"--shadows", "ultra"},
-        {"--shadows"}, {"--sample=huge"},
+        {"--shadows"}, {"--sample=huge"}, {"--wallet", "-5"}, {"--wallet", "lots"},
     };
     for (const auto& args : bad) {
         const auto r = Parse(args);

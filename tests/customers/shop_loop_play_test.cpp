@@ -49,6 +49,9 @@ struct Ledger {
 };
 
 TEST_F(ShopLoopPlay, TenMinutesOfStockingServingAndCollecting) {
+    // A shop past the first-time guide, with the coins the bot starts buying with.
+    startingCoins = 500;
+    guideSeen = true;
     Engine& engine = StartAtLevelOne(11).engine();
     ASSERT_EQ(engine.activeScene().buildIndex(), 1);
     engine.Step(1.0f / 60);

@@ -22,6 +22,7 @@
 #include "platform/data/DataFolder.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/WorldText.h"
+#include "player/CameraFollow.h"
 #include "player/Player.h"
 #include "products/StackBox.h"
 #include "shell/CanvasManager.h"
@@ -153,7 +154,19 @@ TEST_F(LevelOneDrawArea, FullPaymentQueuePutsTheAreaOnTheDesksWaitingList) {
     EXPECT_TRUE(area->myVipList.empty());
     ASSERT_EQ(cash->waitDrawAreaList.size(), 1u);
     EXPECT_EQ(cash->waitDrawAreaList[0].get(), area);
-    EXPECT_EQ(TutorialManager::Instance->cashLookCustomerFullCalls(), 1);
+    // Half a second later the guide shows the full desk, holds, and lets the camera follow again.
+    CameraFollow* camera = FindObjectOfType<CameraFollow>();
+    ASSERT_NE(camera, nullptr);
+    Step(20);
+    EXPECT_FALSE(camera->followStop) << "not yet";
+    Step(60);
+    EXPECT_TRUE(camera->followStop);
+    const Vec3 desk = cash->transform().position(), at = camera->transform().position();
+    EXPECT_NEAR(at.x, desk.x, 0.01f);
+    EXPECT_NEAR(at.y, TutorialManager::kCashLookY, 0.01f);
+    EXPECT_NEAR(at.z, desk.z - 7, 0.01f);
+    Step(30);
+    EXPECT_FALSE(camera->followStop);
 }
 
 // The lock of a draw area, built in code with a player and a wallet.

@@ -12,7 +12,9 @@
 #include "platform/core/Random.h"
 #include "platform/ui/UIImage.h"
 #include "shell/CanvasManager.h"
+#include "shell/TutorialDataSO.h"
 #include "tutorial/TutorialManager.h"
+#include "unlocks/Upgrade.h"
 
 namespace easel::game::test {
 namespace {
@@ -51,6 +53,12 @@ protected:
         GameObject* shell = CreateGameObject("Shell");
         canvases = shell->AddComponent<CanvasManager>();
         guide = shell->AddComponent<TutorialManager>();
+        guide->tutorialDataSO = &flags;
+        // The upgrade stand, hidden until the guide reveals it.
+        GameObject* standObj = CreateGameObject("UpgradeStand");
+        CreateGameObject("Marking", &standObj->transform());
+        CreateGameObject("Interaction", &standObj->transform());
+        stand = standObj->AddComponent<Upgrade>();
         GameObject* offer = CreateGameObject("OfferCanvas");
         canvases->offerCanvas = offer;
         panel = offer->AddComponent<OfferCanvas>();
@@ -79,7 +87,9 @@ protected:
     }
     Engine engine;
     CanvasManager* canvases = nullptr;
+    TutorialDataSO flags;
     TutorialManager* guide = nullptr;
+    Upgrade* stand = nullptr;
     OfferCanvas* panel = nullptr;
     UIImage* bar = nullptr;
 };
@@ -111,12 +121,15 @@ TEST_F(Haggle, PatienceRunsOutAtTheAskThatFillsTheBar) {
     }
 }
 
-TEST_F(Haggle, FifthSaleOfTheSceneCallsTheUpgradeLookOnce) {
+TEST_F(Haggle, FifthSaleOfTheSceneRevealsTheUpgradeStand) {
+    GameObject* marking = &stand->transform().GetChild(0)->gameObject();
+    ASSERT_FALSE(marking->activeSelf()) << "hidden until the guide shows it";
     for (int sale = 1; sale <= 7; ++sale) {
         CustomerAI* vip = Vip(3, 50);
         panel->ButtonAction(1);
         EXPECT_EQ(vip->customerState, CustomerState::Pay);
-        EXPECT_EQ(guide->upgradeLookCalls(), sale >= 5 ? 1 : 0) << "sale " << sale;
+        EXPECT_EQ(flags.UpgradeLook, sale >= 5) << "sale " << sale;
+        EXPECT_EQ(marking->activeSelf(), sale >= 5) << "sale " << sale;
         Destroy(&vip->gameObject());
         Step();
     }

@@ -28,8 +28,13 @@ protected:
 
 TEST_F(CarriedStackTest, TakesOnePerChargingIntervalWhileTheBarFills) {
     StackArea* pile = PileUnderPlayer(2);
+    // A shelf the guide keeps hidden until the first take.
+    GameObject* hiddenShelf = scene().CreateObject("HiddenShelf");
+    guide->shelfList = {hiddenShelf};
+    guide->ShelfObj(false);
     Step();  // the detector finds the pile; stackInterval comes from the economy
     ASSERT_FLOAT_EQ(stack->stackInterval, 0.2f);
+    ASSERT_FALSE(hiddenShelf->activeSelf());
     float lastFill = -1;
     int frame = 1;
     std::vector<int> takes;
@@ -51,7 +56,8 @@ TEST_F(CarriedStackTest, TakesOnePerChargingIntervalWhileTheBarFills) {
     EXPECT_EQ(player->playerInteractionState, PlayerInteractionState::Carrying);
     EXPECT_FLOAT_EQ(loadBar->fillAmount, 0) << "an empty pile reads 0";
     EXPECT_EQ(haptics->count(HapticPulse::Medium), 2);
-    EXPECT_EQ(guide->shelfObjCalls(), 2);
+    EXPECT_TRUE(hiddenShelf->activeSelf()) << "the first take reveals the shelves";
+    EXPECT_TRUE(flags.shelfsisActive);
 }
 
 TEST_F(CarriedStackTest, StackLaysPaintingsOutByTheirThickness) {

@@ -28,6 +28,9 @@ class StockShelvesPlayTest : public RuntimeFixture {
 };
 
 TEST_F(StockShelvesPlayTest, ScriptedPlayerStocksTwoShelfGroupsFromAnArtistsPile) {
+    // A shop past the first-time guide, with the coins the bot starts buying with.
+    startingCoins = 500;
+    guideSeen = true;
     Engine& engine = StartAtLevelOne(11).engine();
     ASSERT_EQ(engine.activeScene().buildIndex(), 1);
 

@@ -31,6 +31,8 @@ struct AreaFile {
     const char* asset;
     const char* file;
 };
+// The wallet each start of the game gives the bot (a fresh game has none).
+constexpr int kStartWallet = 500;
 constexpr AreaFile kAreas[] = {{"PlantCornerArea", "Level1_2.pso"},
                                {"ReadingBenchArea", "Level1_3.pso"},
                                {"CentreRugArea", "Level1_4.pso"},
@@ -72,6 +74,7 @@ void PlayOnce(const std::string& dataDir, std::uint64_t seed, const std::functio
         options.contentDir = easel::test::SourcePath("content");
         options.dataDir = dataDir;
         options.seed = seed;
+        options.startingCoins = kStartWallet;
         std::string error;
         if (!runtime.Open(options, error) || !runtime.LoadScene(0, error)) ::_exit(4);
         Engine& engine = runtime.engine();
@@ -92,7 +95,7 @@ class BotKillTest : public shelltest::ShellTest {};
 
 TEST_F(BotKillTest, KilledAtRandomMomentsTheWalletAlwaysMatchesThePurchases) {
     constexpr int kRounds = 200;
-    const int startWallet = AuthoredFields("PlayerData").at("playerCoin").get<int>();
+    const int startWallet = kStartWallet;
     int prices[4];
     for (int i = 0; i < 4; ++i) prices[i] = AuthoredFields(kAreas[i].asset).at("AreaOpeningMoney").get<int>();
 

@@ -38,7 +38,8 @@ TEST(QuitSignal, EachQuitSignalSavesTheGameAsQuitting) {
         if (child == 0) {
             ::dup2(out[1], 2);
             ::close(out[0]);
-            ::execl(easel.c_str(), "easel", "--headless", "--bot", "buy-areas", "--data-dir", dir.c_str(),
+            ::execl(easel.c_str(), "easel", "--headless", "--bot", "buy-areas", "--wallet", "500", "--data-dir",
+                    dir.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }

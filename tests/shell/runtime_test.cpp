@@ -29,6 +29,7 @@ protected:
     // Starts the game as `easel --data-dir <folder>` does and plays until level 1 runs.
     // The run's summary counts from level 1's start on.
     GameRuntime& Start() {
+        startingCoins = 500;  // what the plain areas cost, and more
         GameRuntime& runtime = StartAtLevelOne(7);
         summary_ = runtime.engine().AddSystem(std::make_unique<RunSummary>());
         summary_->OnSceneLoaded(runtime.engine().activeScene());

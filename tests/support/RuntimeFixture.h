@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clients/Services.h"
@@ -39,6 +40,8 @@ protected:
         RuntimeOptions options;
         options.dataDir = folder_;
         options.seed = seed;
+        options.startingCoins = startingCoins;
+        options.guideSeen = guideSeen;
         std::string error;
         EXPECT_TRUE(runtime_->Open(options, error)) << error;
         return *runtime_;
@@ -53,6 +56,11 @@ protected:
         EXPECT_EQ(e.activeScene().buildIndex(), 1) << "the boot scene hands over to level 1";
         return runtime;
     }
+
+    // How a fresh game starts (set before opening): its wallet (none: the authored empty one)
+    // and whether the first-time guide counts as seen (the whole shop shown from the start).
+    std::optional<int> startingCoins;
+    bool guideSeen = false;
 
     std::string folder_;
     std::unique_ptr<GameRuntime> runtime_;

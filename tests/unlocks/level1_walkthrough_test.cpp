@@ -53,7 +53,9 @@ protected:
         DataFolder::SetCurrent(savedFolder);
     }
 
-    bool Load() {
+    // Level 1 on a fresh game whose wallet holds `coins` (the authored fresh wallet is empty).
+    bool Load(int coins = -1) {
+        if (coins >= 0) content.GetAsset<PlayerDataSO>("PlayerData")->playerCoin = coins;
         std::string error;
         const bool ok = engine.LoadSceneNow(0, &error);
         EXPECT_TRUE(ok) << error;
@@ -84,7 +86,8 @@ TEST_F(Level1, ShopStartsWithItsPlainAreasLockedAndPriced) {
         total += a->OpeningMoney();
     }
     ASSERT_TRUE(Player::Instance);
-    EXPECT_GE(Player::Instance->wallet(), total) << "the wallet starts with enough for every plain area";
+    EXPECT_EQ(Player::Instance->wallet(), 0) << "a fresh game's first money comes from the first drawing";
+    EXPECT_LE(total, 1000) << "the plain areas are small buys";
     ASSERT_TRUE(Player::Instance->coinText);
     EXPECT_EQ(Player::Instance->coinText->text, std::to_string(Player::Instance->wallet()));
     ASSERT_TRUE(Player::Instance->playerNavmeshObstacle);
@@ -92,7 +95,7 @@ TEST_F(Level1, ShopStartsWithItsPlainAreasLockedAndPriced) {
 }
 
 TEST_F(Level1, ScriptedPlayerBuysEveryPlainArea) {
-    ASSERT_TRUE(Load());
+    ASSERT_TRUE(Load(500));
     engine.Step(1.0f / 60);
     const int startWallet = Player::Instance->wallet();
     int total = 0;
