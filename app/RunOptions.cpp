@@ -98,8 +98,9 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             if (!need() || value.empty()) return fail("--data-dir needs a folder");
             r.options.dataDir = value;
         } else if (arg == "--bot") {
-            if (!need() || (value != "buy-areas" && value != "stock-shelves" && value != "shop" && value != "draw-and-sell"))
-                return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop, draw-and-sell");
+            if (!need() || (value != "buy-areas" && value != "stock-shelves" && value != "shop" && value != "draw-and-sell" &&
+                            value != "guide"))
+                return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop, draw-and-sell, guide");
             r.options.bot = value;
         } else if (arg == "--wallet") {
             int n = 0;
@@ -147,6 +148,8 @@ std::string RunOptionsHelp() {
            "  --bot shop          a scripted shopkeeper stocks shelves, serves the desk and collects the\n"
            "                      coins for ten minutes of game time (or --seconds), then quits\n"
            "  --bot draw-and-sell a scripted player paints a picture and sells it to a VIP, then quits\n"
+           "  --bot guide         a scripted new player follows the first-time guide from the first\n"
+           "                      drawing to the upgrade stand (on a fresh data folder), then quits\n"
            "  --wallet N          a fresh game (no save yet) starts with N coins instead of none\n"
            "  --guide-seen        a fresh game starts as after the first-time guide: the whole shop\n"
            "                      shown, no looks (the scripted players but draw-and-sell want both)\n"

@@ -17,6 +17,7 @@
 #include "frontend/WindowRunner.h"
 #include "customers/ShopLoopBot.h"
 #include "drawing/DrawingBot.h"
+#include "tutorial/GuideBot.h"
 #include "unlocks/AreaBuyingBot.h"
 #include "products/StockShelvesBot.h"
 #include "shell/DebugLevelWin.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
             GameObject* bot = CreateGameObject("Bot");
             if (opt.bot == "stock-shelves") botFailed = FailedOf(bot->AddComponent<game::StockShelvesBot>());
             else if (opt.bot == "draw-and-sell") botFailed = FailedOf(bot->AddComponent<game::DrawingBot>());
+            else if (opt.bot == "guide") botFailed = FailedOf(bot->AddComponent<game::GuideBot>());
             else botFailed = FailedOf(bot->AddComponent<game::AreaBuyingBot>());
             if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
         }

@@ -186,6 +186,12 @@ void DrawingBot::Paint() {
                 Log::Info("bot: rainbow ink");
                 ++phase_;
                 frame_ = 0;
+            } else if (frame_ > 120 && !(local && local->IsShowing()) && rainbowTaps_ < kRainbowTaps) {
+                // The advert that came up was another one (an interstitial due at that moment),
+                // and the tap went to it: tap the colour again.
+                ++rainbowTaps_;
+                phase_ = 1;
+                frame_ = 0;
             } else if (frame_ > 600) {
                 return Fail("no rainbow ink after the advert");
             }

@@ -16,7 +16,7 @@ if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Instead a scripted player buys level 1's areas, headless, in a throwaway data folder ($demo)."
   echo "To play in a window, run this script where there is a display; see build/easel --help."
   echo
-  "$root/build/easel" --content "$root/content" --data-dir "$demo" --headless --bot buy-areas --wallet 500 --screenshot "$shot"
+  "$root/build/easel" --content "$root/content" --data-dir "$demo" --headless --bot buy-areas --wallet 500 --guide-seen --screenshot "$shot"
   echo
   echo "A picture of the shop at the end of the run: $shot"
   echo "What the scripted player did, step by step: $demo/logs/easel.log"

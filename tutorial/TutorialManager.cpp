@@ -77,6 +77,9 @@ void TutorialManager::OnDestroy() {
 void TutorialManager::Start() {
     drawLine = FindObjectOfType<DrawLine>(true);
     OpenObj(false);
+    // Also after a restart between the first drawing and the first pickup (OpenObj does
+    // nothing then): the shelves wait for the pickup.
+    ShelfObj(false);
     GiveLevelMoney();
     // The draw canvas offers the colours given so far (its panel index is stored).
     ColorControll();
@@ -84,32 +87,68 @@ void TutorialManager::Start() {
 
 CameraFollow* TutorialManager::FindCamera() const { return FindObjectOfType<CameraFollow>(); }
 
-CameraFollow* TutorialManager::BeginLook(bool& flag, const char* look) {
-    if (flag) return nullptr;
+bool TutorialManager::BeginLook(bool& flag, const char* look, Vec3& C) {
+    if (flag) return false;
     flag = true;
     CameraFollow* camera = FindCamera();
-    if (!camera || camera->followStop) {
-        Log::Info(std::string("guide: ") + look + " skipped, the camera is busy");
-        return nullptr;
+    if (camera && moving_) {
+        // Another look holds the camera: this one follows it, seen from where the first began.
+        Log::Info(std::string("guide: ") + look + ", after the look on show");
+        showing_ = Showing::AfterCurrent;
+        C = moveFrom_;
+    } else if (!camera || camera->followStop) {
+        // The drawing turn or the haggle view holds the camera: no move, but the arrow still
+        // shows the way.
+        Log::Info(std::string("guide: ") + look + " without the camera, which is busy");
+        showing_ = Showing::NoMove;
+        C = camera ? camera->transform().position() : Vec3{0};
+    } else {
+        Log::Info(std::string("guide: ") + look);
+        camera->followStop = true;
+        showing_ = Showing::Now;
+        C = camera->transform().position();
     }
-    Log::Info(std::string("guide: ") + look);
-    camera->followStop = true;
-    return camera;
+    return true;
+}
+
+void TutorialManager::ShowCamera(const Vec3& to) {
+    CameraFollow* camera = FindCamera();
+    if (!camera) return;
+    switch (showing_) {
+        case Showing::Now: MoveCamera(*camera, to); break;
+        case Showing::AfterCurrent: queued_.push_back(to); break;
+        case Showing::NoMove: break;
+    }
 }
 
 void TutorialManager::MoveCamera(CameraFollow& camera, const Vec3& to) {
     Ref<CameraFollow> cam(&camera);
-    Transform& t = camera.transform();
-    DoMove(t, to, kMoveSeconds).OnComplete([cam, to] {
+    Ref<TutorialManager> self(this);
+    moving_ = true;
+    moveFrom_ = camera.transform().position();
+    DoMove(camera.transform(), to, kMoveSeconds).OnComplete([self, cam, to] {
         if (!cam) return;
         // The hold: a scale tween to the scale it has.
         Transform& held = cam->transform();
-        DoScale(held, held.localScale(), kHoldSeconds).OnComplete([cam, to] {
+        DoScale(held, held.localScale(), kHoldSeconds).OnComplete([self, cam, to] {
             if (!cam) return;
-            // Another view (the haggle) took the camera meanwhile: it lets go of it itself.
-            if (math::GroundDistance(cam->transform().position(), to) > 0.01f ||
-                std::abs(cam->transform().position().y - to.y) > 0.01f)
+            // Another view (the haggle) took the camera meanwhile: it lets go of it itself, and
+            // the looks waiting for this one are not shown.
+            const Vec3 at = cam->transform().position();
+            const bool ours = math::GroundDistance(at, to) <= 0.01f && std::abs(at.y - to.y) <= 0.01f;
+            if (self) self->moving_ = false;
+            if (!ours) {
+                if (self) self->queued_.clear();
                 return;
+            }
+            if (self && !self->queued_.empty()) {
+                const Vec3 next = self->queued_.front();
+                const Vec3 from = self->moveFrom_;
+                self->queued_.erase(self->queued_.begin());
+                self->MoveCamera(*cam, next);
+                self->moveFrom_ = from;
+                return;
+            }
             cam->followStop = false;
         });
     });
@@ -130,10 +169,10 @@ void TutorialManager::DrawAreaLook() {
     TutorialDataSO* flags = tutorialDataSO.get();
     DrawArea* area = FindObjectOfType<DrawArea>();
     if (!flags || !area) return;
-    CameraFollow* camera = BeginLook(flags->DrawAreaLook, "DrawAreaLook");
-    if (!camera) return;
-    const Vec3 P = area->transform().position(), C = camera->transform().position();
-    MoveCamera(*camera, Vec3{P.x, C.y / 1.5f, P.z - 7});
+    Vec3 C{0};
+    if (!BeginLook(flags->DrawAreaLook, "DrawAreaLook", C)) return;
+    const Vec3 P = area->transform().position();
+    ShowCamera(Vec3{P.x, C.y / 1.5f, P.z - 7});
     if (area->drawAreArrow) Destroy(area->drawAreArrow.get());
     area->drawAreArrow = MakeArrow(P, &area->gameObject());
 }
@@ -142,10 +181,10 @@ void TutorialManager::SprayAreaLook() {
     TutorialDataSO* flags = tutorialDataSO.get();
     DrawArea* area = OnChild<DrawArea>(Entry0(Objlist), 0);
     if (!flags || !area) return;
-    CameraFollow* camera = BeginLook(flags->SprayAreaLook, "SprayAreaLook");
-    if (!camera) return;
-    const Vec3 P = area->transform().position(), C = camera->transform().position();
-    MoveCamera(*camera, Vec3{P.x, C.y / 1.5f, P.z - 7});
+    Vec3 C{0};
+    if (!BeginLook(flags->SprayAreaLook, "SprayAreaLook", C)) return;
+    const Vec3 P = area->transform().position();
+    ShowCamera(Vec3{P.x, C.y / 1.5f, P.z - 7});
     if (area->drawAreArrow) Destroy(area->drawAreArrow.get());
     area->drawAreArrow = MakeArrow(P, &area->gameObject());
 }
@@ -156,10 +195,10 @@ void TutorialManager::TakeLook() {
     const ArtistAreaParent* artistArea = root ? root->GetComponent<ArtistAreaParent>() : nullptr;
     StackArea* pile = artistArea ? artistArea->artist_stackArea.get() : nullptr;
     if (!flags || !pile) return;
-    CameraFollow* camera = BeginLook(flags->TakeLook, "TakeLook");
-    if (!camera) return;
-    const Vec3 P = pile->transform().position(), C = camera->transform().position();
-    MoveCamera(*camera, Vec3{P.x, C.y / 1.5f, P.z - 8});
+    Vec3 C{0};
+    if (!BeginLook(flags->TakeLook, "TakeLook", C)) return;
+    const Vec3 P = pile->transform().position();
+    ShowCamera(Vec3{P.x, C.y / 1.5f, P.z - 8});
     if (pile->stackAreaArrow) Destroy(pile->stackAreaArrow.get());
     pile->stackAreaArrow = MakeArrow(P, &pile->gameObject());
 }
@@ -169,10 +208,10 @@ void TutorialManager::ShelfAreaLook() {
     GameObject* group = Entry0(shelfList);
     ShelfInteractionArea* area = OnChild<ShelfInteractionArea>(group, 0);
     if (!flags || !area) return;
-    CameraFollow* camera = BeginLook(flags->ShelfAreaLook, "ShelfAreaLook");
-    if (!camera) return;
-    const Vec3 P = group->transform().position(), C = camera->transform().position();
-    MoveCamera(*camera, Vec3{P.x, C.y, P.z - 10});
+    Vec3 C{0};
+    if (!BeginLook(flags->ShelfAreaLook, "ShelfAreaLook", C)) return;
+    const Vec3 P = group->transform().position();
+    ShowCamera(Vec3{P.x, C.y, P.z - 10});
     if (area->shelfAreaArrow) Destroy(area->shelfAreaArrow.get());
     area->shelfAreaArrow = MakeArrow(area->transform().position(), &area->gameObject());
 }
@@ -183,10 +222,10 @@ void TutorialManager::CashLook() {
     if (!flags || !cash) return;
     // Not while the player paints: the desk can wait for the end of the turn.
     if (drawLine && drawLine->drawSystemActive) return;
-    CameraFollow* camera = BeginLook(flags->CashLook, "CashLook");
-    if (!camera) return;
+    Vec3 C{0};
+    if (!BeginLook(flags->CashLook, "CashLook", C)) return;
     const Vec3 P = cash->transform().position();
-    MoveCamera(*camera, Vec3{P.x, kCashLookY, P.z - 7});
+    ShowCamera(Vec3{P.x, kCashLookY, P.z - 7});
     const auto* serve = cash->gameObject().GetComponentInChildren<CashierInteractionArea>();
     if (cash->cashAreaArrow) Destroy(cash->cashAreaArrow.get());
     cash->cashAreaArrow = MakeArrow(serve ? serve->transform().position() : P, &cash->gameObject());
@@ -200,6 +239,7 @@ void TutorialManager::CashLookCustomerFull() {
         const Cash* cash = FindObjectOfType<Cash>();
         if (!camera || !cash || camera->followStop) return;
         camera->followStop = true;
+        self->showing_ = Showing::Now;
         const Vec3 P = cash->transform().position();
         self->MoveCamera(*camera, Vec3{P.x, kCashLookY, P.z - 7});
     });
@@ -210,10 +250,10 @@ void TutorialManager::ArtistAreaLook() {
     GameObject* root = Entry0(Objlist);
     ArtistInteractionArea* area = OnChild<ArtistInteractionArea>(root, 2);
     if (!flags || !area) return;
-    CameraFollow* camera = BeginLook(flags->ArtistAreaLook, "ArtistAreaLook");
-    if (!camera) return;
-    const Vec3 P = root->transform().position(), C = camera->transform().position();
-    MoveCamera(*camera, Vec3{P.x, C.y, P.z - 10});
+    Vec3 C{0};
+    if (!BeginLook(flags->ArtistAreaLook, "ArtistAreaLook", C)) return;
+    const Vec3 P = root->transform().position();
+    ShowCamera(Vec3{P.x, C.y, P.z - 10});
     if (area->artistAreaArrow) Destroy(area->artistAreaArrow.get());
     area->artistAreaArrow = MakeArrow(area->transform().position(), &area->gameObject());
 }
@@ -239,10 +279,9 @@ void TutorialManager::VipCustomerAreaLook(CustomerAI& customer) {
         Log::Info("guide: VipCustomerAreaLook not needed, the player is there");
         return;
     }
-    CameraFollow* camera = BeginLook(flags->VipCustomerLook, "VipCustomerAreaLook");
-    if (!camera) return;
-    const Vec3 C = camera->transform().position();
-    MoveCamera(*camera, Vec3{P.x, C.y, P.z - 10});
+    Vec3 C{0};
+    if (!BeginLook(flags->VipCustomerLook, "VipCustomerAreaLook", C)) return;
+    ShowCamera(Vec3{P.x, C.y, P.z - 10});
     if (customer.vipAreaArrow) Destroy(customer.vipAreaArrow.get());
     customer.vipAreaArrow = MakeArrow(P, &customer.gameObject());
 }
@@ -251,20 +290,13 @@ void TutorialManager::UpgradeLook() {
     TutorialDataSO* flags = tutorialDataSO.get();
     Upgrade* stand = FindObjectOfType<Upgrade>(true);
     if (!flags || !stand) return;
-    if (flags->UpgradeLook) return;
-    flags->UpgradeLook = true;
-    // The stand is revealed whether or not the camera is free.
+    Vec3 C{0};
+    if (!BeginLook(flags->UpgradeLook, "UpgradeLook", C)) return;
+    // No arrow: the stand itself appears, whether or not the camera is free.
     stand->UpgradeAreaCreate();
     PlaySound("guideLook");
-    CameraFollow* camera = FindCamera();
-    if (!camera || camera->followStop) {
-        Log::Info("guide: UpgradeLook without the camera, which is busy");
-        return;
-    }
-    Log::Info("guide: UpgradeLook");
-    camera->followStop = true;
-    const Vec3 P = stand->transform().position(), C = camera->transform().position();
-    MoveCamera(*camera, Vec3{P.x, C.y / 1.5f, P.z - 7});
+    const Vec3 P = stand->transform().position();
+    ShowCamera(Vec3{P.x, C.y / 1.5f, P.z - 7});
 }
 
 // --- reveals ---

@@ -9,11 +9,13 @@
 //
 // A look: if its flag is set, nothing. Otherwise its target is looked up; a level without
 // that target leaves the flag unset (a later level that has it still shows the look). With
-// a target, the flag is set; when the camera is already held (followStop: a drawing turn,
-// the haggle view, another look) the look ends there, lost for good. Otherwise the camera
-// moves to the look's point in 0.5 s, holds 0.5 s and follows the player again, and the
-// arrow (a copy of arrowPrefab, at height 4 over the place the player is to step on) is
-// stored in the field of the object that removes it when the player arrives.
+// a target, the flag is set and the arrow (a copy of arrowPrefab, at height 4 over the place
+// the player is to step on) is stored in the field of the object that removes it when the
+// player arrives; a chime plays. The camera moves to the look's point in 0.5 s, holds 0.5 s
+// and follows the player again. A look that comes while another look holds the camera is
+// shown right after it (the pile look holds the camera just as a player standing on the pile
+// takes the first painting, which brings the shelf look). A look that finds the camera held
+// by the drawing turn or the haggle view has no camera move, for good, but keeps its arrow.
 //
 // Camera points, with P the object looked at and C the camera's position at the start:
 //   DrawAreaLook (the open draw area), SprayAreaLook (the draw area of Objlist[0]),
@@ -121,14 +123,23 @@ public:
 
 private:
     CameraFollow* FindCamera() const;
-    // The common frame of a look. Returns the camera to move, or none when the look ends
-    // here (flag already set, or camera held: then the flag is set).
-    CameraFollow* BeginLook(bool& flag, const char* look);
+    // The common frame of a look: false when its flag was set already; otherwise sets it,
+    // decides how the camera will show it and gives the camera position C its point is
+    // reckoned from.
+    bool BeginLook(bool& flag, const char* look, Vec3& C);
+    // Shows the look's point as BeginLook decided: now, after the look on show, or not at all.
+    void ShowCamera(const Vec3& to);
     void MoveCamera(CameraFollow& camera, const Vec3& to);
     // A copy of the arrow over `at`, removed with `owner` if the owner goes first.
     GameObject* MakeArrow(const Vec3& at, GameObject* owner);
     void GiveLevelMoney();
     void PlayMoneyParticle();
+
+    enum class Showing { Now, AfterCurrent, NoMove };
+    Showing showing_ = Showing::Now;
+    bool moving_ = false;        // one of the guide's camera moves (with its hold) is on
+    Vec3 moveFrom_{0};           // where the camera was when that move began
+    std::vector<Vec3> queued_;   // points of looks waiting for it, in order
 };
 
 }  // namespace easel::game

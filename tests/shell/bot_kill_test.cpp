@@ -75,6 +75,7 @@ void PlayOnce(const std::string& dataDir, std::uint64_t seed, const std::functio
         options.dataDir = dataDir;
         options.seed = seed;
         options.startingCoins = kStartWallet;
+        options.guideSeen = true;  // the plain areas show from the start
         std::string error;
         if (!runtime.Open(options, error) || !runtime.LoadScene(0, error)) ::_exit(4);
         Engine& engine = runtime.engine();

@@ -33,11 +33,13 @@ class FirstPlay : public RuntimeFixture {
 protected:
     // Starts the game as `easel --data-dir <folder>` does, on a screen of `screen` pixels, and
     // plays until level 1 runs and its start panel has gone.
-    Engine& Start(Vec2 screen = {540, 1170}) {
+    // With guideSeen, the shop of a player past the first-time guide (everything shown).
+    Engine& Start(Vec2 screen = {540, 1170}, bool seen = false) {
         runtime_ = std::make_unique<GameRuntime>();
         RuntimeOptions options;
         options.dataDir = folder_;
         options.seed = 7;
+        options.guideSeen = seen;
         std::string error;
         EXPECT_TRUE(runtime_->Open(options, error)) << error;
         Engine& e = runtime_->engine();
@@ -120,7 +122,7 @@ class PricesInViewAt : public FirstPlay, public ::testing::WithParamInterface<Ve
 
 TEST_P(PricesInViewAt, EveryPriceIsOnScreenReadableAndClearOfTheHud) {
     const Vec2 screen = GetParam();
-    Start(screen);
+    Start(screen, true);  // the whole shop: on a fresh game the guide hides most of it
     // The first tap takes the start hint away; a tap without a drag does not walk.
     engine().input().FeedPointerDown(screen * 0.5f);
     Frame();

@@ -38,7 +38,7 @@ TEST(QuitSignal, EachQuitSignalSavesTheGameAsQuitting) {
         if (child == 0) {
             ::dup2(out[1], 2);
             ::close(out[0]);
-            ::execl(easel.c_str(), "easel", "--headless", "--bot", "buy-areas", "--wallet", "500", "--data-dir",
+            ::execl(easel.c_str(), "easel", "--headless", "--bot", "buy-areas", "--wallet", "500", "--guide-seen", "--data-dir",
                     dir.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);

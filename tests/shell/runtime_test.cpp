@@ -30,6 +30,7 @@ protected:
     // The run's summary counts from level 1's start on.
     GameRuntime& Start() {
         startingCoins = 500;  // what the plain areas cost, and more
+        guideSeen = true;     // which show from the start
         GameRuntime& runtime = StartAtLevelOne(7);
         summary_ = runtime.engine().AddSystem(std::make_unique<RunSummary>());
         summary_->OnSceneLoaded(runtime.engine().activeScene());

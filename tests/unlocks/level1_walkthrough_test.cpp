@@ -24,6 +24,7 @@
 #include "player/Player.h"
 #include "shell/AreaDataSO.h"
 #include "shell/PlayerDataSO.h"
+#include "shell/TutorialDataSO.h"
 #include "unlocks/Area.h"
 #include "tests/support/TestPaths.h"
 
@@ -53,9 +54,11 @@ protected:
         DataFolder::SetCurrent(savedFolder);
     }
 
-    // Level 1 on a fresh game whose wallet holds `coins` (the authored fresh wallet is empty).
+    // Level 1 on a fresh game past the first-time guide (which hides the plain areas until the
+    // first painting is picked up), with `coins` in the wallet (a fresh game has none).
     bool Load(int coins = -1) {
         if (coins >= 0) content.GetAsset<PlayerDataSO>("PlayerData")->playerCoin = coins;
+        content.GetAsset<TutorialDataSO>("TutorialData")->MarkGuideSeen();
         std::string error;
         const bool ok = engine.LoadSceneNow(0, &error);
         EXPECT_TRUE(ok) << error;

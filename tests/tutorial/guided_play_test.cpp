@@ -1,0 +1,82 @@
+// A new player on a fresh install, played by the scripted new player through the game as the
+// executable starts it: led by the guide from the first drawing to the first artist area, its
+// pile, the first shelf group, the desk and, after the fifth VIP sale, the upgrade stand, with
+// the shop appearing as it goes; after a restart nothing of it repeats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRunner.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SoundPlayer.h"
+#include "player/CameraFollow.h"
+#include "player/Player.h"
+#include "products/ArtistAreaParent.h"
+#include "shell/TutorialDataSO.h"
+#include "tests/support/RuntimeFixture.h"
+#include "tutorial/GuideArrow.h"
+#include "tutorial/GuideBot.h"
+#include "tutorial/TutorialManager.h"
+#include "unlocks/Upgrade.h"
+
+namespace easel::game::test {
+namespace {
+
+class GuidedPlay : public RuntimeFixture {};
+
+TEST_F(GuidedPlay, NewPlayerIsLedFromTheFirstDrawingToTheUpgradeStandAndNothingRepeats) {
+    Engine& e = StartAtLevelOne(3).engine();
+    auto* bot = CreateGameObject("Bot")->AddComponent<GuideBot>();
+    bot->quitWhenDone = false;
+    // Whether each arrow came into the player's view while it stood (the camera shows it).
+    std::vector<std::pair<Ref<GuideArrow>, bool>> arrows;
+    int unseen = 0;
+    const auto inView = [&](const GuideArrow& arrow) {
+        const Vec3 s = Camera::main()->WorldToScreenPoint(arrow.transform().position());
+        const Vec2 size = e.input().screenSize;
+        return s.z > 0 && s.x > 0 && s.x < size.x && s.y > 0 && s.y < size.y;
+    };
+    for (int frames = 0; frames < 60 * 400 && !bot->done(); ++frames) {
+        e.Step(1.0f / 60);
+        for (GuideArrow* arrow : FindObjectsOfType<GuideArrow>())
+            if (std::none_of(arrows.begin(), arrows.end(), [&](const auto& a) { return a.first.get() == arrow; }))
+                arrows.emplace_back(arrow, false);
+        for (auto& [arrow, seen] : arrows)
+            if (arrow) seen = seen || inView(*arrow);
+        unseen += static_cast<int>(std::count_if(arrows.begin(), arrows.end(), [](const auto& a) { return !a.first && !a.second; }));
+        std::erase_if(arrows, [](const auto& a) { return !a.first; });
+    }
+    for (const auto& a : arrows) unseen += a.second ? 0 : 1;
+    ASSERT_TRUE(bot->done()) << "ran out of time in step " << static_cast<int>(bot->step());
+    EXPECT_FALSE(bot->failed());
+    const std::vector<std::string> order = {"draw area", "artist area", "pile", "shelf group", "desk"};
+    EXPECT_EQ(bot->arrowsSeen(), order);
+    EXPECT_EQ(unseen, 0) << "arrows that never came into view";
+    EXPECT_EQ(bot->sales(), 5) << "the stand comes with the fifth VIP sale";
+    const TutorialDataSO& flags = *TutorialManager::Instance->tutorialDataSO;
+    for (const bool* f : {&flags.DrawAreaLook, &flags.VipCustomerLook, &flags.ArtistAreaLook, &flags.TakeLook,
+                          &flags.ShelfAreaLook, &flags.CashLook, &flags.UpgradeLook, &flags.ObjsisActive,
+                          &flags.shelfsisActive})
+        EXPECT_TRUE(*f);
+    const Upgrade* stand = FindObjectOfType<Upgrade>();
+    ASSERT_NE(stand, nullptr);
+    EXPECT_TRUE(stand->transform().GetChild(0)->gameObject().activeSelf()) << "the stand is out";
+    EXPECT_GE(SoundPlayer::Of(e).PlayedCount("guideLook"), 6) << "a chime with each look";
+
+    // The next start of the game: the whole shop is there and the guide has nothing to show.
+    RunHeadless(e, {1, std::nullopt});
+    Engine& again = StartAtLevelOne(3).engine();
+    for (int i = 0; i < 60 * 5; ++i) {
+        again.input().FeedJoystick(Vec2(0.6f, i < 150 ? 0.6f : -0.6f));
+        again.Step(1.0f / 60);
+        ASSERT_TRUE(FindObjectsOfType<GuideArrow>().empty()) << "frame " << i;
+        ASSERT_FALSE(FindObjectOfType<CameraFollow>()->followStop) << "frame " << i;
+    }
+    EXPECT_TRUE(FindObjectOfType<Upgrade>()->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(FindObjectsOfType<ArtistAreaParent>().empty()) << "the artist areas show from the start";
+}
+
+}  // namespace
+}  // namespace easel::game::test
