@@ -9,8 +9,8 @@
 //
 // A look: if its flag is set, nothing. Otherwise its target is looked up; a level without
 // that target leaves the flag unset (a later level that has it still shows the look). With
-// a target, the flag is set and the arrow (a copy of arrowPrefab, at height 4 over the place
-// the player is to step on) is stored in the field of the object that removes it when the
+// a target, the flag is set and the arrow (a copy of arrowPrefab, its root at height 4 over
+// the place the player is to step on, its tip hanging lower) is stored in the field of the object that removes it when the
 // player arrives; a chime plays. The camera moves to the look's point in 0.5 s, holds 0.5 s
 // and follows the player again. A look that comes while another look holds the camera is
 // shown right after it (the pile look holds the camera just as a player standing on the pile
