@@ -249,7 +249,8 @@ void TutorialManager::ArtistAreaLook() {
     TutorialDataSO* flags = tutorialDataSO.get();
     GameObject* root = Entry0(Objlist);
     ArtistInteractionArea* area = OnChild<ArtistInteractionArea>(root, 2);
-    if (!flags || !area) return;
+    // Not at an area that is still hidden (money that came before the first drawing).
+    if (!flags || !area || !root->activeInHierarchy()) return;
     Vec3 C{0};
     if (!BeginLook(flags->ArtistAreaLook, "ArtistAreaLook", C)) return;
     const Vec3 P = root->transform().position();

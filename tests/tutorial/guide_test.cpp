@@ -90,6 +90,15 @@ TEST_F(Guide, FreshGameShowsTheOpenDrawAreaAndTheDeskOnly) {
     const auto* firstArtist = Named("ArtistArea1")->GetComponent<LockedArea>();
     ASSERT_NE(firstArtist, nullptr);
     EXPECT_LE(firstArtist->OpeningMoney(), 50);
+    // Money before the first drawing does not point at the hidden artist area.
+    Player::Instance->PlayerCoinIncrease(100);
+    EXPECT_FALSE(flags().ArtistAreaLook);
+    EXPECT_EQ(Arrows(), 0);
+    // Once it is out, the wallet that can pay for it brings the look.
+    guide().OpenObj(true);
+    Player::Instance->PlayerCoinIncrease(1);
+    EXPECT_TRUE(flags().ArtistAreaLook);
+    EXPECT_EQ(Arrows(), 1);
 }
 
 TEST_F(Guide, LookMovesTheCameraHoldsItAndLeavesAnArrowThatTheAreaRemoves) {
@@ -165,7 +174,7 @@ TEST_F(Guide, TwoLooksAtOnceAreShownOneAfterTheOther) {
     // A look while the drawing turn holds the camera: no move, the arrow alone.
     camera().followStop = true;
     const Vec3 held = camera().transform().position();
-    flags().ArtistAreaLook = false;
+    guide().OpenObj(true);
     guide().ArtistAreaLook();
     EXPECT_TRUE(flags().ArtistAreaLook);
     Step(60);
