@@ -112,7 +112,7 @@ void AudioDevice::Sync(Engine& engine) {
     }
     PlayOneShots(engine);
     for (auto& [id, v] : voices_) v.seen = false;
-    for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
+    for (AudioSource* s : engine.Listed<AudioSource>()) {
         auto buf = buffers_.find(s->clip);
         if (buf == buffers_.end()) continue;
         Voice& v = voices_[s->instanceId()];

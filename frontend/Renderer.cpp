@@ -8,7 +8,6 @@
 #include <tuple>
 #include <map>
 #include <string_view>
-#include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -729,20 +728,12 @@ void Renderer::Impl::Gather(Engine& engine, const FrameView& f,
     ui.v.clear();
     casterBounds = receiverBounds = Bounds{};
 
-    auto visit = [&](GameObject& g) {
-        for (auto& cptr : g.components()) {
-            Component* c = cptr.get();
-            if (!c->enabled()) continue;
-            const std::type_info& t = typeid(*c);
-            if (t == typeid(MeshRenderer)) GatherMesh(*static_cast<MeshRenderer*>(c), f);
-            else if (t == typeid(SpriteRenderer)) GatherSprite(*static_cast<SpriteRenderer*>(c), f, stats);
-            else if (t == typeid(ParticleEffect)) GatherParticles(*static_cast<ParticleEffect*>(c), f, stats);
-            else if (t == typeid(WorldText)) GatherWorldText(*static_cast<WorldText*>(c), f, stats);
-            else if (t == typeid(LineRenderer)) GatherLine(*static_cast<LineRenderer*>(c), f, stats);
-        }
-    };
-    engine.activeScene().ForEachObject(visit);
-    engine.persistentScene().ForEachObject(visit);
+    // Enabled renderers list themselves with the engine: no walk of the scenes' objects.
+    for (MeshRenderer* r : engine.Listed<MeshRenderer>()) GatherMesh(*r, f);
+    for (SpriteRenderer* sp : engine.Listed<SpriteRenderer>()) GatherSprite(*sp, f, stats);
+    for (ParticleEffect* fx : engine.Listed<ParticleEffect>()) GatherParticles(*fx, f, stats);
+    for (WorldText* t : engine.Listed<WorldText>()) GatherWorldText(*t, f, stats);
+    for (LineRenderer* l : engine.Listed<LineRenderer>()) GatherLine(*l, f, stats);
     if (debugLines) GatherDebugLines(debugLines, f);
 }
 

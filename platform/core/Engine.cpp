@@ -47,6 +47,23 @@ Engine::~Engine() {
 
 std::size_t Engine::behaviourCount() const { return liveBehaviours_; }
 
+bool ComesBefore(const Component& a, const Component& b) {
+    const Scene* sa = a.gameObject().scene();
+    const Scene* sb = b.gameObject().scene();
+    if (sa != sb && sa && sb) {
+        const bool aActive = &sa->engine().activeScene() == sa, bActive = &sb->engine().activeScene() == sb;
+        if (aActive != bActive) return aActive;
+    }
+    return a.gameObject().instanceId() < b.gameObject().instanceId();
+}
+
+ComponentList& Engine::ListFor(std::type_index type) {
+    for (auto& e : lists_)
+        if (e.type == type) return *e.list;
+    lists_.push_back({type, std::make_unique<ComponentList>()});
+    return *lists_.back().list;
+}
+
 void Engine::RegisterBehaviour(Behaviour* b) {
     if (b->dispatchIndex_ != kNoIndex) return;
     b->dispatchIndex_ = behaviours_.size();

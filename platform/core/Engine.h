@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -133,6 +134,17 @@ public:
         return out;
     }
 
+    // The list of enabled components of kind T that list themselves (ComponentList.h): the
+    // cheap way to find cameras, lights, canvases, renderers and sound sources every frame.
+    template <class T>
+    ComponentList& ListOf() {
+        return ListFor(std::type_index(typeid(T)));
+    }
+    template <class T>
+    ListView<T> Listed() {
+        return ListView<T>(ListOf<T>());
+    }
+
     // Number of behaviours taking part in the frame (for tests and benchmarks).
     std::size_t behaviourCount() const;
 
@@ -151,6 +163,7 @@ private:
     void DestroyComponentNow(Component* c);
     void CompactBehaviours();
     void UnloadScene(Scene& s);
+    ComponentList& ListFor(std::type_index type);
     template <class Fn>
     void Broadcast(Fn&& fn);
 
@@ -164,6 +177,11 @@ private:
         double at;
     };
 
+    struct ListEntryOfType {
+        std::type_index type;
+        std::unique_ptr<ComponentList> list;
+    };
+    std::vector<ListEntryOfType> lists_;  // before the scenes: outlives their components
     TimeState time_;
     EngineSettings settings_;
     Input input_;
@@ -199,6 +217,16 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 }
 void Destroy(GameObject* object, float delaySeconds = 0);
 void Destroy(Component* component, float delaySeconds = 0);
+// Puts `c` in its engine's list of T with its entry (nothing for a component outside a
+// scene); call from OnEnable, and entry.Leave() from OnDisable.
+template <class T>
+void JoinList(T& c, ListEntry& entry) {
+    if (Scene* s = c.gameObject().scene()) s->engine().template ListOf<T>().Add(c, entry);
+}
+// For lists' users that want the order the scenes' walk gave: true when `a` comes before `b`,
+// the active scene's components first, then the persistent scene's, each in the order their
+// objects were made.
+bool ComesBefore(const Component& a, const Component& b);
 // Creates an empty active object in the active scene.
 GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
 

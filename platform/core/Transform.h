@@ -77,7 +77,7 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling() { SetSiblingIndex(childCount() - 1); }
+    void SetAsLastSibling() { SetSiblingIndex(parent_ ? parent_->childCount() : 0); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     // Direct child by name, or a path "a/b/c" of names; nullptr when absent.
     Transform* Find(std::string_view path) const;

@@ -31,10 +31,14 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::OnEnable() {
+    JoinList(*this, listed_);
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { playing_ = false; }
+void AudioSource::OnDisable() {
+    listed_.Leave();
+    playing_ = false;
+}
 
 static TypeRegistrar reg([] {
     TypeRegistry::Register<AudioSource>("AudioSource");

@@ -3,11 +3,13 @@
 // to an object (a looping hiss, a sound to stop). One-shot sounds of game events are simpler
 // with PlaySound (SoundPlayer.h). isPlaying is true from Play until Stop,
 // or, for a sound that does not loop, until its length has passed in game time. Hiding the
-// object stops it. The front end watches playSerial() to start the sound it hears.
+// object stops it. The front end watches playSerial() to start the sound it hears; enabled
+// sources list themselves with their engine (Engine::Listed<AudioSource>) for it.
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 
 namespace easel {
 
@@ -34,6 +36,7 @@ private:
     bool playing_ = false;
     double startTime_ = 0;
     std::uint32_t serial_ = 0;
+    ListEntry listed_;
 };
 
 }  // namespace easel

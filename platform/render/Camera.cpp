@@ -12,10 +12,14 @@ namespace easel {
 Camera* Camera::main() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    for (Camera* c : e->FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* best = nullptr;
+    for (Camera* c : e->Listed<Camera>())
+        if (c->gameObject().CompareTag("MainCamera") && (!best || ComesBefore(*c, *best))) best = c;
+    return best;
 }
+
+void Camera::OnEnable() { JoinList(*this, listed_); }
+void Camera::OnDisable() { listed_.Leave(); }
 
 Vec2 Camera::screenSize() {
     Engine* e = Engine::Current();

@@ -4,8 +4,11 @@
 // Input::screenSize (the window's framebuffer size, kept current by the front end).
 //
 // The main camera is the first active, enabled camera whose object is tagged "MainCamera"
-// (active scene first, then the persistent one); game code reaches it with Camera::main().
+// (active scene first, then the persistent one; in each, the one made first); game code
+// reaches it with Camera::main(). Enabled cameras list themselves with their engine, so the
+// lookup costs what the number of cameras costs, not the scenes' size.
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ray.h"
 
@@ -38,6 +41,12 @@ public:
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
     // From the camera's position through the screen pixel.
     Ray ScreenPointToRay(Vec2 screen) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel

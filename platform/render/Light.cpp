@@ -11,10 +11,14 @@ Vec3 Light::direction() const { return glm::normalize(transform().forward()); }
 Light* Light::main() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    for (Light* l : e->FindObjectsOfType<Light>())
-        if (l->enabled()) return l;
-    return nullptr;
+    Light* best = nullptr;
+    for (Light* l : e->Listed<Light>())
+        if (!best || ComesBefore(*l, *best)) best = l;
+    return best;
 }
+
+void Light::OnEnable() { JoinList(*this, listed_); }
+void Light::OnDisable() { listed_.Leave(); }
 
 static TypeRegistrar reg([] {
     TypeRegistry::Register<Light>("Light");

@@ -1,8 +1,10 @@
 #pragma once
 // The scene's sun: a directional light shining along its object's forward (+z), with soft
 // shadows, plus the ambient light that fills the shadows. The front end uses the first
-// active, enabled light it finds.
+// active, enabled light (active scene first, then the persistent one; in each, the one made
+// first), found in the engine's list of enabled lights.
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
 
 namespace easel {
@@ -20,6 +22,12 @@ public:
     // World direction the light travels in (unit length).
     Vec3 direction() const;
     static Light* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel

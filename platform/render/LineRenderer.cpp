@@ -1,5 +1,7 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/core/Engine.h"
+
 #include "platform/core/Transform.h"
 #include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
@@ -39,6 +41,9 @@ void LineRenderer::DeclareFields() {
         .Field("colorGradient", &LineRenderer::colorGradient)
         .Field("positions", &LineRenderer::positions_);
 }
+
+void LineRenderer::OnEnable() { JoinList(*this, listed_); }
+void LineRenderer::OnDisable() { listed_.Leave(); }
 
 static TypeRegistrar reg([] {
     RegisterStruct<GradientColorKey>("GradientColorKey");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/render/Gradient.h"
 
 namespace easel {
@@ -33,8 +34,12 @@ public:
     // Declares the authored fields (the point list is private to keep its accessors honest).
     static void DeclareFields();
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::vector<Vec3> positions_;
+    ListEntry listed_;
 };
 
 }  // namespace easel

@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Engine.h"
+
 #include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -16,6 +18,9 @@ const Material& MeshRenderer::MaterialFor(int submesh) const {
     const std::size_t i = submesh < 0 ? 0 : static_cast<std::size_t>(submesh);
     return i < materials.size() ? materials[i] : materials.back();
 }
+
+void MeshRenderer::OnEnable() { JoinList(*this, listed_); }
+void MeshRenderer::OnDisable() { listed_.Leave(); }
 
 static TypeRegistrar reg([] {
     // Content files name primitives ("mesh": "Box") rather than numbering them.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/render/Material.h"
 #include "platform/render/PrimitiveMesh.h"
 
@@ -25,6 +26,12 @@ public:
     // Shorthand for material().color.
     void SetColor(const Color& c) { material().color = c; }
     Color color() const { return MaterialFor(0).color; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel

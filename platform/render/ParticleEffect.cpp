@@ -104,10 +104,14 @@ bool ParticleEffect::isPlaying() const {
 }
 
 void ParticleEffect::OnEnable() {
+    JoinList(*this, listed_);
     if (playOnAwake) Play();
 }
 
-void ParticleEffect::OnDisable() { Clear(); }
+void ParticleEffect::OnDisable() {
+    listed_.Leave();
+    Clear();
+}
 
 void ParticleEffect::ForEachParticle(const std::function<void(const Particle&)>& fn) const {
     if (!played_) return;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
 
 namespace easel {
@@ -84,6 +85,7 @@ private:
     double startTime_ = 0;
     double stopTime_ = 0;
     std::uint32_t playSerial_ = 0;
+    ListEntry listed_;
 };
 
 }  // namespace easel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
 
 namespace easel {
@@ -16,6 +17,12 @@ public:
     Color color{1, 1, 1, 1};
     bool faceCamera = false;
     int sortingOrder = 0;  // higher draws over lower at the same distance
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel

@@ -1,9 +1,14 @@
 #include "platform/render/WorldText.h"
 
+#include "platform/core/Engine.h"
+
 #include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace easel {
+void WorldText::OnEnable() { JoinList(*this, listed_); }
+void WorldText::OnDisable() { listed_.Leave(); }
+
 static TypeRegistrar reg([] {
     TypeRegistry::Register<WorldText>("WorldText");
     Fields<WorldText>()

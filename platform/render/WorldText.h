@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
 #include "platform/render/TextAlignment.h"
 
@@ -20,6 +21,12 @@ public:
     bool faceCamera = true;
     Color outlineColor{0.15f, 0.15f, 0.2f, 0.85f};
     float outlineWidth = 0.12f;  // 0..0.4 of a glyph's height
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel

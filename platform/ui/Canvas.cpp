@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
@@ -23,6 +24,9 @@ Canvas* Canvas::RootOf(const GameObject& object) {
         if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
     return root;
 }
+
+void Canvas::OnEnable() { JoinList(*this, listed_); }
+void Canvas::OnDisable() { listed_.Leave(); }
 
 static TypeRegistrar reg([] {
     TypeRegistry::Register<Canvas>("Canvas");

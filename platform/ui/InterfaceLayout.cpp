@@ -53,21 +53,41 @@ void Collect(const GameObject& g, const LayoutFrame& frame, int depth, std::vect
     }
 }
 
+// Sibling indices from the scene's roots down to `g`: comparing two gives the scene order.
+std::vector<int> HierarchyPath(const GameObject& g) {
+    std::vector<int> path;
+    for (const Transform* t = &g.transform(); t; t = t->parent()) path.push_back(t->GetSiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// Scene order of canvases: the active scene's first, then the persistent scene's, each as a
+// walk of its hierarchy meets them.
+bool InSceneOrder(const Canvas& a, const Canvas& b) {
+    const Scene* sa = a.gameObject().scene();
+    const Scene* sb = b.gameObject().scene();
+    if (sa != sb) return ComesBefore(a, b);
+    return HierarchyPath(a.gameObject()) < HierarchyPath(b.gameObject());
+}
+
 }  // namespace
 
 std::vector<CanvasLayout> BuildInterfaceLayout(Engine& engine, Vec2 screen) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : engine.Listed<Canvas>())
+        if (Canvas::RootOf(c->gameObject()) == c) roots.push_back(c);
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return InSceneOrder(*a, *b);
+    });
     std::vector<CanvasLayout> out;
-    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
-        if (!c->enabled()) continue;
-        if (Canvas::RootOf(c->gameObject()) != c) continue;
+    for (Canvas* c : roots) {
         CanvasLayout cl;
         cl.canvas = c;
         LayoutFrame root = RootFrame(*c, screen);
         Collect(c->gameObject(), root, 0, cl.elements);
         out.push_back(std::move(cl));
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CanvasLayout& a, const CanvasLayout& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
     return out;
 }
 

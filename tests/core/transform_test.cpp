@@ -86,6 +86,20 @@ TEST(TransformTest, FrameConversionsAndLookAt) {
     EXPECT_GT(t.version(), v);
 }
 
+TEST(TransformTest, SiblingMovesToEitherEndOfItsParent) {
+    Engine e;
+    Scene& s = e.activeScene();
+    Transform& parent = s.CreateObject("p")->transform();
+    Transform& a = s.CreateObject("a", &parent)->transform();
+    Transform& b = s.CreateObject("b", &parent)->transform();
+    Transform& c = s.CreateObject("c", &parent)->transform();
+    a.SetAsLastSibling();
+    EXPECT_EQ(parent.children(), (std::vector<Transform*>{&b, &c, &a}));
+    EXPECT_EQ(a.GetSiblingIndex(), 2);
+    c.SetAsFirstSibling();
+    EXPECT_EQ(parent.children(), (std::vector<Transform*>{&c, &b, &a}));
+}
+
 TEST(TransformTest, ChildFollowsParentMoves) {
     Engine e;
     Scene& s = e.activeScene();

@@ -10,6 +10,7 @@
 #include "platform/render/CharacterRig.h"
 #include "platform/render/ClipAnimation.h"
 #include "platform/render/Gradient.h"
+#include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/PrimitiveMesh.h"
@@ -46,6 +47,36 @@ TEST_F(CameraTest, MainCameraIsTheEnabledOneTaggedMainCamera) {
     cam->SetEnabled(true);
     cam->gameObject().SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
+    cam->gameObject().SetActive(true);
+    EXPECT_EQ(Camera::main(), cam);
+    other->tag = "MainCamera";  // the tag is read at the lookup
+    EXPECT_EQ(Camera::main(), cam) << "two qualify: the one made first";
+    engine.Destroy(&cam->gameObject());
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(Camera::main(), untagged) << "a destroyed camera is not found";
+}
+
+TEST(MainLookupTest, ActiveSceneBeforeThePersistentOneAndAcrossLoads) {
+    Engine engine;
+    auto makeCamera = [](Scene& s, const char* name) {
+        GameObject* g = s.CreateObject(name);
+        g->tag = "MainCamera";
+        return g->AddComponent<Camera>();
+    };
+    Camera* kept = makeCamera(engine.activeScene(), "Kept");
+    Light* keptSun = kept->gameObject().AddComponent<Light>();
+    engine.DontDestroyOnLoad(kept->gameObject());
+    EXPECT_EQ(Camera::main(), kept);
+    EXPECT_EQ(Light::main(), keptSun);
+    Camera* level = makeCamera(engine.activeScene(), "Level");
+    Light* sun = engine.activeScene().CreateObject("Sun")->AddComponent<Light>();
+    EXPECT_EQ(Camera::main(), level) << "the active scene's camera first, though made later";
+    EXPECT_EQ(Light::main(), sun);
+    ASSERT_TRUE(engine.ReplaceScene(-1, [](Scene&, std::string&) { return true; }));
+    EXPECT_EQ(Camera::main(), kept) << "the level's camera went with its scene";
+    EXPECT_EQ(Light::main(), keptSun);
+    keptSun->SetEnabled(false);
+    EXPECT_EQ(Light::main(), nullptr);
 }
 
 TEST_F(CameraTest, ScreenAndWorldConversionsAgree) {

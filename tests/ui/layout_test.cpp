@@ -126,6 +126,35 @@ TEST_F(LayoutTest, HiddenCanvasesAndElementsAreLeftOutAndCanvasesSortByOrder) {
     EXPECT_EQ(elements, (std::vector<std::string>{"Canvas", "shown"}));
 }
 
+TEST_F(LayoutTest, EqualOrdersDrawInSceneOrderActiveSceneFirstAndGoneCanvasesLeave) {
+    auto names = [&] {
+        std::vector<std::string> order;
+        for (auto& l : BuildInterfaceLayout(engine, {540, 1170})) order.push_back(l.canvas->gameObject().name);
+        return order;
+    };
+    Scene& s = engine.activeScene();
+    GameObject* kept = s.CreateObject("Kept");
+    kept->AddComponent<Canvas>();
+    engine.DontDestroyOnLoad(*kept);
+    // Made first, moved after "Early": the hierarchy's order counts, not the making.
+    GameObject* group = s.CreateObject("Group");
+    GameObject* late = s.CreateObject("Late", &group->transform());
+    late->AddComponent<Canvas>();
+    GameObject* early = s.CreateObject("Early", &group->transform());
+    early->AddComponent<Canvas>();
+    late->transform().SetAsLastSibling();
+    // A canvas inside another is part of it, not a canvas of its own.
+    s.CreateObject("Nested", &early->transform())->AddComponent<Canvas>()->sortOrder = -9;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Canvas", "Early", "Late", "Kept"}));
+
+    early->GetComponent<Canvas>()->SetEnabled(false);
+    engine.Destroy(&canvas->gameObject());
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Late", "Kept"})) << "a disabled canvas hides the one inside it";
+    ASSERT_TRUE(engine.ReplaceScene(-1, [](Scene&, std::string&) { return true; }));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Kept"}));
+}
+
 TEST_F(LayoutTest, AuthoredFieldsReadFromJson) {
     UIButton* b = canvas->gameObject().AddComponent<UIButton>();
     FieldContext ctx(true);
