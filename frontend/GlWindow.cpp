@@ -1,5 +1,7 @@
 #include "frontend/GlWindow.h"
 
+#include <malloc.h>
+
 #include <cstring>
 
 #define GLFW_INCLUDE_NONE
@@ -15,9 +17,24 @@
 namespace easel {
 namespace {
 int gGlfwUsers = 0;
+
+// The software rasteriser allocates a draw's vertex buffers afresh at every draw and frees them
+// after it. By default glibc gives such blocks back to the system when they are freed (large
+// ones at once, the rest as the heap's top shrinks), so every frame faulted the same memory in
+// again: about a third of the main thread's time in the full shop. Keeping freed memory in the
+// process makes it plain reuse; the cost is that the heap stays at its peak size.
+void KeepFreedMemory() {
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)done;
+}
 }  // namespace
 
 bool GlWindow::Open(int width, int height, const std::string& title, bool visible, std::string* error) {
+    KeepFreedMemory();
     if (gGlfwUsers == 0 && !glfwInit()) {
         if (error) *error = "GLFW could not start (no display?)";
         return false;
@@ -60,6 +77,7 @@ GlWindow::~GlWindow() {
 }
 
 bool SurfacelessContext::Open(std::string* error) {
+    KeepFreedMemory();
     auto fail = [&](const char* why) {
         if (error) *error = why;
         return false;

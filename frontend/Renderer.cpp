@@ -130,6 +130,56 @@ struct OverlayBuilder {
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+int ModeOf(const OverlayVertex& v) { return std::clamp(static_cast<int>(v.mode[0] + 0.5f), 0, 3); }
+
+// Puts the interface's triangles in an order that needs fewer shader changes and draws the
+// same picture: a piece (consecutive triangles of one mode) moves back to join the latest
+// run of its mode when nothing drawn in between overlaps it on screen. Each button's shape,
+// text and icon would otherwise be three draws.
+void GroupByMode(const std::vector<OverlayVertex>& in, std::vector<OverlayVertex>& out) {
+    struct Piece {
+        std::size_t first, end;
+        Vec2 min, max;
+    };
+    struct Run {
+        int mode;
+        std::vector<Piece> pieces;
+    };
+    std::vector<Run> runs;
+    auto overlaps = [](const Piece& a, const Piece& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (std::size_t first = 0; first < in.size();) {
+        const int mode = ModeOf(in[first]);
+        Piece p{first, first, Vec2(1e30f), Vec2(-1e30f)};
+        while (p.end < in.size() && ModeOf(in[p.end]) == mode) {
+            const std::size_t triEnd = std::min(p.end + 3, in.size());
+            for (std::size_t i = p.end; i < triEnd; ++i) {
+                const Vec2 q{in[i].pos[0], in[i].pos[1]};
+                p.min = glm::min(p.min, q);
+                p.max = glm::max(p.max, q);
+            }
+            p.end = triEnd;
+        }
+        first = p.end;
+        bool placed = false;
+        for (std::size_t j = runs.size(); j-- > 0 && !placed;) {
+            if (runs[j].mode == mode) {
+                runs[j].pieces.push_back(p);
+                placed = true;
+                break;
+            }
+            if (std::any_of(runs[j].pieces.begin(), runs[j].pieces.end(), [&](const Piece& o) { return overlaps(o, p); }))
+                break;
+        }
+        if (!placed) runs.push_back({mode, {p}});
+    }
+    out.clear();
+    out.reserve(in.size());
+    for (const Run& r : runs)
+        for (const Piece& p : r.pieces) out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(p.first), in.begin() + static_cast<std::ptrdiff_t>(p.end));
+}
+
 // An axis-aligned box that starts empty.
 struct Bounds {
     Vec3 min{1e30f}, max{-1e30f};
@@ -177,7 +227,10 @@ struct FrameView {
 struct Renderer::Impl {
     enum LitVariant { kNoShadow = 0, kOneTap = 1, kFourTaps = 2, kLitVariants = 3 };
     GLuint litPrograms[kLitVariants] = {};
-    GLuint shadowProgram = 0, overlayProgram = 0, presentProgram = 0, presentVao = 0;
+    GLuint shadowProgram = 0, presentProgram = 0, presentVao = 0;
+    static constexpr int kOverlayModes = 4;  // Mode
+    GLuint overlayPrograms[kOverlayModes] = {};
+    bool ready = false;  // Init succeeded
     static constexpr int kDetails = 4;  // MeshDetail
     std::array<std::array<GpuMesh, kDetails>, static_cast<int>(PrimitiveMesh::Count)> meshes;
     std::array<Vec3, static_cast<int>(PrimitiveMesh::Count)> meshCentre{}, meshHalf{};
@@ -264,6 +317,7 @@ struct Renderer::Impl {
         std::uint32_t first, count;
     };
     OverlayBuilder world, ui, sortedWorld;
+    std::vector<OverlayVertex> groupedUi;
     std::vector<OverlayItem> worldItems;
     std::vector<GlyphQuad> glyphs;
     Bounds casterBounds, receiverBounds;
@@ -325,13 +379,10 @@ struct Renderer::Impl {
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, all.data());
     }
 
+    // Draws the triangles of `verts` in order, one draw per run of triangles of one mode (each
+    // mode has its own shader).
     void DrawOverlay(const std::vector<OverlayVertex>& verts, const Mat4& mvp, OverlaySlot slot) {
         if (verts.empty()) return;
-        glUseProgram(overlayProgram);
-        glUniformMatrix4fv(glGetUniformLocation(overlayProgram, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniform1i(glGetUniformLocation(overlayProgram, "uIcons"), 0);
-        glUniform1i(glGetUniformLocation(overlayProgram, "uFont"), 1);
-        glUniform1f(glGetUniformLocation(overlayProgram, "uEdge"), FontAtlas::kEdge);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, iconTex);
         glActiveTexture(GL_TEXTURE1);
@@ -344,9 +395,27 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, overlayCapacity[slot], nullptr, GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        ++drawCalls;
+        bool prepared[kOverlayModes] = {};
+        for (std::size_t first = 0; first < verts.size();) {
+            const int mode = ModeOf(verts[first]);
+            std::size_t end = first + 3;
+            while (end < verts.size() && ModeOf(verts[end]) == mode) end += 3;
+            end = std::min(end, verts.size());
+            const GLuint p = overlayPrograms[mode];
+            glUseProgram(p);
+            if (!prepared[mode]) {
+                prepared[mode] = true;
+                glUniformMatrix4fv(glGetUniformLocation(p, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+                glUniform1i(glGetUniformLocation(p, "uIcons"), 0);
+                glUniform1i(glGetUniformLocation(p, "uFont"), 1);
+                glUniform1f(glGetUniformLocation(p, "uEdge"), FontAtlas::kEdge);
+            }
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+            ++drawCalls;
+            first = end;
+        }
         glBindVertexArray(0);
+        glActiveTexture(GL_TEXTURE0);
     }
 
     // Text lines laid out in a box: `origin` is the anchor point, axes span the text plane
@@ -475,7 +544,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
     Impl& m = *impl_;
-    if (!m.overlayProgram) return;
+    if (!m.ready) return;
     for (auto& kind : m.meshes)
         for (auto& g : kind) {
             glDeleteVertexArrays(1, &g.vao);
@@ -496,7 +565,7 @@ Renderer::~Renderer() {
     m.ReleaseTarget();
     for (GLuint p : m.litPrograms) glDeleteProgram(p);
     glDeleteProgram(m.shadowProgram);
-    glDeleteProgram(m.overlayProgram);
+    for (GLuint p : m.overlayPrograms) glDeleteProgram(p);
     glDeleteProgram(m.presentProgram);
 }
 
@@ -510,8 +579,12 @@ bool Renderer::Init(std::string* error) {
     }
     m.shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     m.presentProgram = m.shadowProgram ? Link(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
-    m.overlayProgram = m.presentProgram ? Link(shaders::kOverlayVertex, shaders::kOverlayFragment, error) : 0;
-    if (!m.overlayProgram) return false;
+    if (!m.presentProgram) return false;
+    for (int mode = 0; mode < Impl::kOverlayModes; ++mode) {
+        const std::string fs = shaders::OverlayFragmentSource(mode);
+        m.overlayPrograms[mode] = Link(shaders::kOverlayVertex, fs.c_str(), error);
+        if (!m.overlayPrograms[mode]) return false;
+    }
     if (!m.font.Load(FontAtlas::DefaultFonts())) {
         if (error) *error = "no font found (install fonts-quicksand or fonts-dejavu-core)";
         return false;
@@ -593,6 +666,7 @@ bool Renderer::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
+    m.ready = true;
     return true;
 }
 
@@ -615,7 +689,7 @@ void Renderer::Render(Engine& engine, int width, int height) {
     m.drawCalls = 0;
     m.triangles = 0;
     stats_ = {};
-    if (!m.overlayProgram || width <= 0 || height <= 0) return;
+    if (!m.ready || width <= 0 || height <= 0) return;
     GLint bound = 0, depthBits = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
@@ -1389,9 +1463,10 @@ void Renderer::Impl::InterfacePass(Engine& engine, const FrameView& f,
         overlay(painter, f.screen);
     }
     stats.interfaceQuads = static_cast<int>(ui.v.size() / 6);
+    GroupByMode(ui.v, groupedUi);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawOverlay(ui.v, glm::ortho(0.0f, f.screen.x, 0.0f, f.screen.y, -1.0f, 1.0f), kInterfaceSlot);
+    DrawOverlay(groupedUi, glm::ortho(0.0f, f.screen.x, 0.0f, f.screen.y, -1.0f, 1.0f), kInterfaceSlot);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

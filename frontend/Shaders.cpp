@@ -140,7 +140,10 @@ void main() {
 }
 )";
 
-const char* const kOverlayFragment = R"(#version 300 es
+// Compiled once per mode (MODE defined as 0 to 3, see OverlayFragmentSource): the software
+// rasteriser runs every branch of a shader for every fragment, so one shader for all modes
+// paid for both textures and the distance field on every pixel of the interface.
+const char* const kOverlayFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -152,32 +155,35 @@ uniform sampler2D uFont;
 uniform float uEdge;
 out vec4 fragColor;
 void main() {
-    int mode = int(vMode.x + 0.5);
     vec4 c = vColor;
-    if (mode == 0) {
-        // Rounded rectangle: extra = half size, corner radius (pixels or units).
-        vec2 d = abs(vLocal) - vExtra.xy + vec2(vExtra.z);
-        float dist = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - vExtra.z;
-        float aa = max(fwidth(dist), 1e-4);
-        c.a *= clamp(0.5 - dist / aa, 0.0, 1.0);
-    } else if (mode == 1) {
-        c *= texture(uIcons, vUv);
-    } else if (mode == 2) {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d) * 0.7, 1e-4);
-        float fill = smoothstep(uEdge - w, uEdge + w, d);
-        float ow = vMode.y;
-        if (ow > 0.0) {
-            float o = smoothstep(uEdge - ow - w, uEdge - ow + w, d);
-            c = vec4(mix(vExtra.rgb, vColor.rgb, fill), mix(vExtra.a * o, vColor.a, fill));
-        } else {
-            c.a *= fill;
-        }
+#if MODE == 0
+    // Rounded rectangle: extra = half size, corner radius (pixels or units).
+    vec2 d = abs(vLocal) - vExtra.xy + vec2(vExtra.z);
+    float dist = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - vExtra.z;
+    float aa = max(fwidth(dist), 1e-4);
+    c.a *= clamp(0.5 - dist / aa, 0.0, 1.0);
+#elif MODE == 1
+    c *= texture(uIcons, vUv);
+#elif MODE == 2
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    float fill = smoothstep(uEdge - w, uEdge + w, d);
+    float ow = vMode.y;
+    if (ow > 0.0) {
+        float o = smoothstep(uEdge - ow - w, uEdge - ow + w, d);
+        c = vec4(mix(vExtra.rgb, vColor.rgb, fill), mix(vExtra.a * o, vColor.a, fill));
+    } else {
+        c.a *= fill;
     }
+#endif
     if (c.a <= 0.003) discard;
     fragColor = c;
 }
 )";
+
+std::string OverlayFragmentSource(int mode) {
+    return "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kOverlayFragment;
+}
 
 // A full-screen triangle that stretches the scene, drawn at a lower resolution, over the
 // window with linear filtering.

@@ -14,9 +14,11 @@ std::string LitFragmentSource(int shadowTaps);
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 // Everything drawn from CPU-built quads: sprites, particles, world texts, lines and the
-// interface. Modes: 0 rounded rectangle, 1 icon, 2 distance-field text, 3 plain colour.
+// interface. Modes: 0 rounded rectangle, 1 icon, 2 distance-field text, 3 plain colour, one
+// fragment shader each (a vertex's mode says which draws it).
 extern const char* const kOverlayVertex;
-extern const char* const kOverlayFragment;
+extern const char* const kOverlayFragment;  // without its version line: see OverlayFragmentSource
+std::string OverlayFragmentSource(int mode);
 // Stretches the scene drawn at a lower resolution over the window.
 extern const char* const kPresentVertex;
 extern const char* const kPresentFragment;
