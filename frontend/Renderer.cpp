@@ -822,14 +822,14 @@ void Renderer::Impl::GatherMesh(MeshRenderer& r, const FrameView& f) {
     // Floors and walls hide little and are hidden by much: drawn after the other opaque
     // objects, so that the depth test skips their covered pixels.
     const bool backdrop = glm::length(half) > 4.0f;
-    // Rounded shapes seen small are drawn with fewer vertices (by the largest half extent in
-    // pixels of the scene target: an edge then strays at most a quarter of a pixel from the
-    // full shape's); their shadows with the fewest, the map's texels being coarser than that.
+    // Rounded shapes seen small are drawn with fewer vertices (by their size in pixels of the
+    // scene target, see DetailFor); their shadows with the fewest, the map's texels being
+    // coarser than that.
     int detail = 0, shadowDetail = 0;
     if (r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule || r.mesh == PrimitiveMesh::RoundedBox ||
         r.mesh == PrimitiveMesh::Cylinder || r.mesh == PrimitiveMesh::Cone) {
-        const float px = std::max(half.x, std::max(half.y, half.z)) * f.focalPixels / std::max(depth, 0.3f);
-        detail = px >= 40 ? 0 : (px >= 10 ? 1 : (px >= 4 ? 2 : 3));
+        const Vec3 axes{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))};
+        detail = static_cast<int>(DetailFor(r.mesh, half, axes, f.focalPixels / std::max(depth, 0.3f)));
         shadowDetail = 3;
     }
     const bool seen = f.Sees(centre, half);

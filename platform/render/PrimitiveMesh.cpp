@@ -235,6 +235,27 @@ const MeshData& GetPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
     return *slot;
 }
 
+MeshDetail DetailFor(PrimitiveMesh kind, Vec3 half, Vec3 axes, float pixelsPerUnit) {
+    auto forPixels = [](float px) {
+        return px >= 40 ? MeshDetail::Full : (px >= 10 ? MeshDetail::Medium : (px >= 4 ? MeshDetail::Low : MeshDetail::Minimal));
+    };
+    const float whole = std::max(half.x, std::max(half.y, half.z)) * pixelsPerUnit;
+    switch (kind) {
+        case PrimitiveMesh::Sphere:
+        case PrimitiveMesh::RoundedBox: return forPixels(whole);
+        case PrimitiveMesh::Capsule:
+        case PrimitiveMesh::Cylinder:
+        case PrimitiveMesh::Cone: {
+            const float radius = 0.5f * std::max(axes.x, axes.z) * pixelsPerUnit;
+            // The coarser of the two: a shape wide across but short is still cut by its size.
+            MeshDetail d = std::max(forPixels(whole), forPixels(radius));
+            if (kind == PrimitiveMesh::Capsule && whole >= 4 && d == MeshDetail::Minimal) d = MeshDetail::Low;
+            return d;
+        }
+        default: return MeshDetail::Full;
+    }
+}
+
 int SubmeshCount(PrimitiveMesh kind) { return static_cast<int>(GetPrimitiveMesh(kind).submeshes.size()); }
 
 }  // namespace easel

@@ -42,6 +42,17 @@ struct MeshData {
 // the same at all of them.
 enum class MeshDetail : int { Full = 0, Medium, Low, Minimal };
 
+// The detail to draw `kind` with when one world unit covers `pixelsPerUnit` pixels where it
+// is: by the size in pixels of what is rounded, so that an edge strays at most about a
+// quarter of a pixel from the full shape's (40 pixels and more: full, 10: medium, 4: low,
+// less: minimal). What is rounded is the whole shape (largest of `worldHalfExtent`) for
+// spheres and rounded boxes, but only the cross-section for the shapes turned about their y
+// axis (capsule, cylinder, cone: radius 0.5 times the longer of the x and z `axisLengths`,
+// the object's scaled axes), so a long thin limb gets no more segments around it than a
+// short one. A capsule keeps at least the low detail, whose caps are still round, unless
+// all of it is under 4 pixels. Shapes with flat faces only are always Full.
+MeshDetail DetailFor(PrimitiveMesh kind, Vec3 worldHalfExtent, Vec3 axisLengths, float pixelsPerUnit);
+
 // Built once per kind and detail and cached; the reference stays valid for the whole run.
 const MeshData& GetPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Full);
 int SubmeshCount(PrimitiveMesh kind);

@@ -150,6 +150,33 @@ TEST(PrimitiveMeshTest, ShapesHaveTheDocumentedSizeAndOutwardNormals) {
     }
 }
 
+TEST(PrimitiveMeshTest, DetailFollowsTheSizeOfWhatIsRounded) {
+    struct Case {
+        const char* what;
+        PrimitiveMesh kind;
+        Vec3 scale;  // the object's axes; unrotated, so the world half extent follows from them
+        float pixelsPerUnit;
+        MeshDetail want;
+    };
+    const Case cases[] = {
+        {"ball, 20 px across half", PrimitiveMesh::Sphere, Vec3(0.4f), 100, MeshDetail::Medium},
+        {"ball, 1.5 px", PrimitiveMesh::Sphere, Vec3(0.06f), 50, MeshDetail::Minimal},
+        {"arm: long but thin, cut by its radius", PrimitiveMesh::Capsule, {0.15f, 0.32f, 0.15f}, 100, MeshDetail::Low},
+        {"arm seen large", PrimitiveMesh::Capsule, {0.15f, 0.32f, 0.15f}, 1200, MeshDetail::Full},
+        {"thin arm keeps round caps", PrimitiveMesh::Capsule, {0.05f, 0.4f, 0.05f}, 60, MeshDetail::Low},
+        {"arm of 3 px in all", PrimitiveMesh::Capsule, {0.15f, 0.32f, 0.15f}, 9, MeshDetail::Minimal},
+        {"flat wide rug", PrimitiveMesh::Cylinder, {4, 0.02f, 4}, 30, MeshDetail::Full},
+        {"thin pole: flat caps, no round ends to keep", PrimitiveMesh::Cylinder, {0.05f, 3, 0.05f}, 100, MeshDetail::Minimal},
+        {"rounded box by its size", PrimitiveMesh::RoundedBox, {0.56f, 0.62f, 0.36f}, 40, MeshDetail::Medium},
+        {"box has one detail", PrimitiveMesh::Box, Vec3(0.01f), 10, MeshDetail::Full},
+    };
+    for (const Case& c : cases) {
+        const MeshData& full = GetPrimitiveMesh(c.kind);
+        const Vec3 half = (full.boundsMax - full.boundsMin) * 0.5f * c.scale;
+        EXPECT_EQ(DetailFor(c.kind, half, c.scale, c.pixelsPerUnit), c.want) << c.what;
+    }
+}
+
 TEST(GradientTest, BlendsKeysAndHoldsTheEnds) {
     Gradient g;
     g.SetKeys({{{0, 0, 1, 1}, 1.0f}, {{1, 0, 0, 1}, 0.0f}}, {{1, 0}, {0, 1}});
