@@ -93,6 +93,12 @@ void PlayerStackManager::StackBox() {
     takeAreaStayTime = 0;
     if (Player* player = gameObject().GetComponent<Player>()) player->playerInteractionState = PlayerInteractionState::Carrying;
     Services::haptics().Medium();
+    // The guide's arrow over the pile asked for this take (a player already standing on the
+    // pile when it appeared never steps onto it).
+    if (pile->stackAreaArrow) {
+        Destroy(pile->stackAreaArrow.get());
+        pile->stackAreaArrow = nullptr;
+    }
     if (TutorialManager* guide = TutorialManager::Instance.get()) guide->ShelfObj(true);
 }
 

@@ -51,9 +51,13 @@ TEST_F(GuidedPlay, NewPlayerIsLedFromTheFirstDrawingToTheUpgradeStandAndNothingR
     for (const auto& a : arrows) unseen += a.second ? 0 : 1;
     ASSERT_TRUE(bot->done()) << "ran out of time in step " << static_cast<int>(bot->step());
     EXPECT_FALSE(bot->failed());
-    const std::vector<std::string> order = {"draw area", "artist area", "pile", "shelf group", "desk"};
+    // The pile's look comes as the first painting lands, with the new player standing on the
+    // pile after buying the area: its take removes the arrow at once (the camera still shows
+    // the pile, TakeLook below).
+    const std::vector<std::string> order = {"draw area", "artist area", "shelf group", "desk"};
     EXPECT_EQ(bot->arrowsSeen(), order);
     EXPECT_EQ(unseen, 0) << "arrows that never came into view";
+    EXPECT_TRUE(FindObjectsOfType<GuideArrow>().empty()) << "each arrow went when its place was reached";
     EXPECT_EQ(bot->sales(), 5) << "the stand comes with the fifth VIP sale";
     const TutorialDataSO& flags = *TutorialManager::Instance->tutorialDataSO;
     for (const bool* f : {&flags.DrawAreaLook, &flags.VipCustomerLook, &flags.ArtistAreaLook, &flags.TakeLook,
