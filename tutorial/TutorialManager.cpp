@@ -179,7 +179,9 @@ void TutorialManager::DrawAreaLook() {
 
 void TutorialManager::SprayAreaLook() {
     TutorialDataSO* flags = tutorialDataSO.get();
-    DrawArea* area = OnChild<DrawArea>(Entry0(Objlist), 0);
+    // The draw area below the root of Objlist[0] (the lock's marking and price come first).
+    GameObject* root = Entry0(Objlist);
+    DrawArea* area = root ? root->GetComponentInChildren<DrawArea>(true) : nullptr;
     if (!flags || !area) return;
     Vec3 C{0};
     if (!BeginLook(flags->SprayAreaLook, "SprayAreaLook", C)) return;

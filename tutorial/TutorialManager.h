@@ -70,7 +70,8 @@ public:
     // Every shelf group unlocked so far; appended by the group when it unlocks.
     std::vector<Ref<ShelfParent>> shelfParentlist;
     // Hidden until the first drawing is finished; entry 0 is where the artist and spray looks
-    // point (an artist area root, or in level 2 a draw-area root). Authored.
+    // point (an artist area root whose child 2 is its interaction area, or in level 2 a
+    // draw-area root with its DrawArea below it). Authored.
     std::vector<Ref<GameObject>> Objlist;
     // Last value written to "DrawAreaAmount".
     int drawAreaAmount = 0;

@@ -182,6 +182,23 @@ TEST_F(Guide, TwoLooksAtOnceAreShownOneAfterTheOther) {
     EXPECT_EQ(Arrows(), 3);
 }
 
+TEST_F(Guide, SprayLookOfLevelTwoPointsAtTheDrawAreaOfItsFirstEntry) {
+    Start();
+    Services::preferences().SetInt(prefkeys::kLevel, 2);
+    flags().DrawAreaLook = true;  // seen on level 1
+    GameObject* spray = Named("DrawArea3");
+    guide().Objlist = {spray};
+    DrawArea* area = spray->GetComponentInChildren<DrawArea>(true);
+    ASSERT_NE(area, nullptr);
+    for (int i = 0; i < 40; ++i) {
+        engine().input().FeedJoystick(Vec2(0, 0.8f));
+        Step();
+    }
+    EXPECT_TRUE(flags().SprayAreaLook) << "half a second of walking on level 2";
+    EXPECT_TRUE(area->drawAreArrow);
+    EXPECT_TRUE(camera().followStop);
+}
+
 TEST_F(Guide, VipLookOnlyWhenThePlayerIsThreeUnitsOrMoreFromTheOfferZone) {
     Start();
     struct Case {
