@@ -1,0 +1,206 @@
+// Levels 2 to 5 played through the game as the executable starts it: the scripted shopkeeper
+// keeps each shop's loop going (customers take stocked paintings and pay, the coins reach the
+// wallet), the drawing player sprays a picture in level 2's spray area and sells it, and the
+// game goes on after the last level with a level drawn at random.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "customers/CoinParent.h"
+#include "customers/CustomerAI.h"
+#include "customers/ShopLoopBot.h"
+#include "drawing/DrawArea.h"
+#include "drawing/DrawLine.h"
+#include "drawing/DrawingBot.h"
+#include "platform/clients/Services.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "player/Player.h"
+#include "shell/UIManager.h"
+#include "tests/support/RuntimeFixture.h"
+#include "unlocks/LockedArea.h"
+#include "unlocks/NextLevelParent.h"
+
+namespace easel::game::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class LevelPlay : public RuntimeFixture {
+protected:
+    // The game started by a player whose stored level is `level`.
+    Engine& StartAtLevel(int level, std::uint64_t seed) {
+        GameRuntime& runtime = OpenRuntime(seed);
+        Services::preferences().SetInt("level", level);
+        std::string error;
+        EXPECT_TRUE(runtime.LoadScene(0, error)) << error;
+        Engine& e = runtime.engine();
+        for (int i = 0; i < 600 && e.activeScene().buildIndex() != level; ++i) e.Step(kFrame);
+        EXPECT_EQ(e.activeScene().buildIndex(), level);
+        e.Step(kFrame);
+        return e;
+    }
+    void Seconds(double s) {
+        Engine& e = runtime_->engine();
+        const double end = e.time().time + s;
+        while (e.time().time < end) e.Step(kFrame);
+    }
+};
+
+struct LevelCase {
+    int level;
+    double seconds;
+};
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "Level" << c.level; }
+
+class ShopLoopInLevel : public LevelPlay, public ::testing::WithParamInterface<LevelCase> {};
+
+// Four minutes of the shopkeeper in each level: every painting a customer takes is paid for
+// once, and the wallet is the start plus what was collected minus what was bought.
+TEST_P(ShopLoopInLevel, CustomersBuyAndPay) {
+    const LevelCase c = GetParam();
+    Engine& engine = StartAtLevel(c.level, 17 + static_cast<std::uint64_t>(c.level));
+    Player* player = Player::Instance.get();
+    ASSERT_NE(player, nullptr);
+    const int startWallet = player->wallet();
+    std::map<const LockedArea*, int> startPrices;
+    std::vector<Ref<LockedArea>> areas;
+    for (LockedArea* a : FindObjectsOfType<LockedArea>(true)) {
+        startPrices[a] = a->IsUnlocked() ? 0 : a->OpeningMoney();
+        areas.emplace_back(a);
+    }
+    int collected = 0, took = 0, paid = 0, gaveUp = 0;
+    double lastCollection = 0;
+    std::set<std::uint64_t> customers;
+    Subscription coins = CoinParent::collected.Subscribe([&](int worth) {
+        collected += worth;
+        lastCollection = engine.time().time;
+    });
+    Subscription changes = CustomerAI::stateChanged.Subscribe([&](CustomerAI& who, CustomerState from, CustomerState to) {
+        customers.insert(who.instanceId());
+        if (from == CustomerState::Buy && to == CustomerState::Pay) ++took;
+        if (from == CustomerState::Pay && to == CustomerState::Exit) (who.paid ? paid : gaveUp)++;
+        if (from == CustomerState::Buy && to == CustomerState::Exit) ++gaveUp;
+    });
+    auto* bot = CreateGameObject("Bot")->AddComponent<ShopLoopBot>();
+    bot->runSeconds = static_cast<float>(c.seconds);
+    const double start = engine.time().time;
+    while (!engine.quitRequested() && engine.time().time - start < c.seconds + 1) engine.Step(kFrame);
+    ASSERT_TRUE(engine.quitRequested()) << "the shopkeeper quits after its time";
+    for (int i = 0; i < 180 || engine.time().time - lastCollection < 1.5; ++i) engine.Step(kFrame);
+
+    int bought = 0;
+    for (const auto& a : areas) {
+        ASSERT_TRUE(a);
+        bought += startPrices[a.get()] - (a->IsUnlocked() ? 0 : a->OpeningMoney());
+    }
+    std::cout << "level " << c.level << ": customers " << customers.size() << ", paintings taken " << took
+              << ", paid " << paid << ", collected " << collected << ", bought " << bought << ", wallet "
+              << startWallet << " -> " << player->wallet() << "\n";
+    EXPECT_GE(took, 6) << "customers come for the stocked shelves";
+    EXPECT_GE(paid, took - 5) << "and pay at the desk (a few may still queue)";
+    EXPECT_EQ(gaveUp, 0) << "nobody got stuck";
+    EXPECT_GT(collected, 0);
+    EXPECT_LE(collected, paid * CoinParent::kCustomerPileWorth) << "piles come only from payments";
+    EXPECT_GT(bought, 0) << "the shopkeeper bought its first artist and shelves";
+    EXPECT_EQ(player->wallet(), startWallet + collected - bought);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShopLoopInLevel,
+                         ::testing::Values(LevelCase{2, 240}, LevelCase{3, 240}, LevelCase{4, 240}, LevelCase{5, 240}),
+                         [](const auto& p) { return "Level" + std::to_string(p.param.level); });
+
+// Level 2's open draw area is a spray area: the picture is sprayed (the can shows, the pixels
+// are spray pixels), a VIP buys it and pays the agreed price into the wallet.
+TEST_F(LevelPlay, ASprayedPictureSellsInLevelTwo) {
+    Engine& engine = StartAtLevel(2, 9);
+    auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
+    bool sprayed = false, canShown = false;
+    int sprayPixels = 0;
+    for (int i = 0; i < 60 * 240 && !bot->done(); ++i) {
+        engine.Step(kFrame);
+        DrawLine* painter = FindObjectOfType<DrawLine>();
+        if (!painter || !painter->drawSystemActive) continue;
+        sprayed |= painter->sprayDraw;
+        canShown |= painter->spray && painter->spray->activeSelf();
+        sprayPixels = 0;
+        for (const Ref<GameObject>& px : painter->drawnLines)
+            if (px && px->transform().childCount() > 0) ++sprayPixels;  // a sprite pixel
+    }
+    ASSERT_TRUE(bot->done());
+    EXPECT_FALSE(bot->failed());
+    EXPECT_TRUE(sprayed) << "the turn painted in spray mode";
+    EXPECT_TRUE(canShown) << "the spray can followed the finger";
+    EXPECT_GT(sprayPixels, 40);
+    EXPECT_EQ(sprayPixels, bot->pixelsPainted()) << "every pixel a spray pixel";
+    EXPECT_GT(bot->agreedPrice(), 0);
+    ASSERT_TRUE(Player::Instance);
+    EXPECT_EQ(Player::Instance->wallet(), bot->walletBeforeSale() + bot->agreedPrice());
+}
+
+// Pays the level's gate as a player does: enough coins, standing on it until it is paid.
+void PayTheGate(Engine& engine) {
+    auto* gate = FindObjectOfType<NextLevelParent>();
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(Player::Instance);
+    Player::Instance->PlayerCoinIncrease(gate->OpeningMoney());
+    Player::Instance->transform().SetPosition(gate->transform().position());
+    if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
+    // The gate takes its price at its own pace (a big price takes a minute or more).
+    for (int i = 0; i < 60 * 150 && UIManager::instance->levelState != LevelState::Win; ++i) engine.Step(kFrame);
+    ASSERT_EQ(UIManager::instance->levelState, LevelState::Win);
+    for (int i = 0; i < 90; ++i) engine.Step(kFrame);
+}
+
+void Continue(Engine& engine) {
+    GameObject* win = engine.activeScene().Find("WinPanel");
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(win->GetComponentInChildren<UIButton>()->Click());
+    for (int i = 0; i < 10; ++i) engine.Step(kFrame);
+}
+
+// After the fifth level the game plays levels drawn from 2 to 5, never the first and never
+// the one just won; the drawn scene is stored, so the next start plays it again, fresh.
+TEST_F(LevelPlay, AfterTheLastLevelLevelsAreDrawnAtRandom) {
+    Engine* engine = &StartAtLevel(5, 21);
+    PayTheGate(*engine);
+    EXPECT_EQ(Services::preferences().GetInt("level"), 6);
+    Continue(*engine);
+    const int first = engine->activeScene().buildIndex();
+    EXPECT_TRUE(first >= 2 && first <= 4) << first;
+    EXPECT_EQ(Services::preferences().GetInt("sceneNumber"), first);
+    EXPECT_EQ(engine->activeScene().Find("CurrentLevel")->GetComponent<UIText>()->text, "Level 6");
+    auto* gate = FindObjectOfType<NextLevelParent>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_FALSE(gate->IsUnlocked()) << "the drawn level starts with its gate to pay";
+
+    // The next start of the game plays the stored scene.
+    engine->Quit();
+    GameRuntime& again = OpenRuntime(22);
+    std::string error;
+    ASSERT_TRUE(again.LoadScene(0, error)) << error;
+    engine = &again.engine();
+    for (int i = 0; i < 600 && engine->activeScene().buildIndex() == 0; ++i) engine->Step(kFrame);
+    ASSERT_EQ(engine->activeScene().buildIndex(), first) << "the drawn level again";
+    for (int i = 0; i < 150; ++i) engine->Step(kFrame);
+
+    // Winning it draws another, never the one just played.
+    for (int round = 0; round < 2; ++round) {
+        const int was = engine->activeScene().buildIndex();
+        for (int i = 0; i < 150; ++i) engine->Step(kFrame);
+        PayTheGate(*engine);
+        Continue(*engine);
+        const int now = engine->activeScene().buildIndex();
+        EXPECT_NE(now, was);
+        EXPECT_TRUE(now >= 2 && now <= 5) << now;
+        EXPECT_EQ(Services::preferences().GetInt("sceneNumber"), now);
+    }
+    EXPECT_EQ(Services::preferences().GetInt("level"), 8);
+}
+
+}  // namespace
+}  // namespace easel::game::test

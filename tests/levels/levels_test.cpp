@@ -1,0 +1,192 @@
+// The authored levels 2 to 5, in the game as the executable starts it: each loads without a
+// complaint, its navigation bakes and reaches every place people walk to, it is a whole shop
+// (desk, cashier, customers, shelves, artists, draw areas, upgrades, staff, gate) whose prices
+// grow from level to level, and the random draw of a level after the last one plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "customers/Cash.h"
+#include "customers/Cashier.h"
+#include "customers/CustomerPoint.h"
+#include "customers/CustomerSpawner.h"
+#include "drawing/DrawArea.h"
+#include "drawing/DrawAreaParent.h"
+#include "platform/clients/Services.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/WorldText.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "player/Player.h"
+#include "products/Artist.h"
+#include "products/ArtistAnimationController.h"
+#include "products/ArtistAreaParent.h"
+#include "products/AssistantManager.h"
+#include "products/ShelfInteractionArea.h"
+#include "products/ShelfParent.h"
+#include "products/StackArea.h"
+#include "shell/UIManager.h"
+#include "tests/support/RuntimeFixture.h"
+#include "unlocks/Area.h"
+#include "unlocks/NextLevelParent.h"
+#include "unlocks/Upgrade.h"
+
+namespace easel::game::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class Levels : public RuntimeFixture {};
+
+// Where a person stands when using an object: its spot on the floor.
+Vec3 Floor(const GameObject& g) {
+    Vec3 p = g.transform().position();
+    p.y = 0;
+    return p;
+}
+
+float GroundDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+// True when the baked mesh leads from `from` to within `tolerance` of `to`.
+bool Reaches(const NavMesh& mesh, const Vec3& from, const Vec3& to, float tolerance, std::string& why) {
+    std::vector<Vec3> corners;
+    if (!mesh.FindPath(from, to, corners) || corners.empty()) {
+        why = "no path at all";
+        return false;
+    }
+    const float left = GroundDistance(corners.back(), to);
+    if (left > tolerance) {
+        why = "the path ends " + std::to_string(left) + " short";
+        return false;
+    }
+    return true;
+}
+
+struct LevelFigures {
+    int gate = 0;
+    int artists = 0;
+    int shelves = 0;
+    float floor = 0;
+    double loadMs = 0;
+};
+
+// Every level of the build list after the first, one after the other in one running game.
+TEST_F(Levels, EveryLevelIsAWholeShopThatPeopleCanWalk) {
+    GameRuntime& runtime = StartAtLevelOne(3);  // through the boot scene, as a player's start
+    Engine& engine = runtime.engine();
+    const int count = engine.sceneCountInBuildList();
+    ASSERT_EQ(count, 6) << "boot and five levels";
+    std::map<int, LevelFigures> figures;
+    for (int level = 2; level < count; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LogCapture log;
+        std::string error;
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(runtime.LoadScene(level, error)) << error;
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 120; ++i) engine.Step(kFrame);
+        for (const LogCapture::Line& line : log.lines())
+            EXPECT_LT(line.level, LogLevel::Warning) << "no complaint while the level starts: " << line.text;
+        LevelFigures& f = figures[level];
+        f.loadMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+
+        // Navigation: baked, and it leads from the street to the shelves, the desk and the
+        // exit, and from the player's start to everything the player and the staff use.
+        const NavigationWorld* nav = NavigationWorld::Current();
+        ASSERT_TRUE(nav && nav->hasMesh()) << "the level's navigation baked";
+        const NavMesh& mesh = nav->mesh();
+        std::string why;
+        auto* spawner = FindObjectOfType<CustomerSpawner>();
+        ASSERT_NE(spawner, nullptr);
+        ASSERT_FALSE(spawner->spawnPoints.empty());
+        ASSERT_TRUE(spawner->customerExitPoint);
+        auto* cash = FindObjectOfType<Cash>();
+        ASSERT_NE(cash, nullptr) << "a cash desk";
+        ASSERT_GE(cash->myCustomerPoints.size(), 4u) << "a line of customer points";
+        for (const Ref<GameObject>& spawn : spawner->spawnPoints) {
+            ASSERT_TRUE(spawn);
+            const Vec3 from = Floor(*spawn);
+            for (ShelfInteractionArea* shelf : FindObjectsOfType<ShelfInteractionArea>(true))
+                EXPECT_TRUE(Reaches(mesh, from, Floor(shelf->gameObject()), 0.8f, why))
+                    << spawn->name << " to " << shelf->transform().parent()->gameObject().name << ": " << why;
+            for (const Ref<CustomerPoint>& point : cash->myCustomerPoints)
+                EXPECT_TRUE(Reaches(mesh, from, Floor(point->gameObject()), 0.5f, why))
+                    << spawn->name << " to " << point->gameObject().name << ": " << why;
+            EXPECT_TRUE(Reaches(mesh, from, Floor(*spawner->customerExitPoint), 0.5f, why)) << why;
+        }
+        ASSERT_TRUE(Player::Instance);
+        const Vec3 start = Floor(Player::Instance->gameObject());
+        for (LockedArea* area : FindObjectsOfType<LockedArea>(true))
+            EXPECT_TRUE(Reaches(mesh, start, Floor(area->gameObject()), 1.0f, why))
+                << "to " << area->gameObject().name << ": " << why;
+        for (StackArea* pile : FindObjectsOfType<StackArea>(true))
+            EXPECT_TRUE(Reaches(mesh, start, Floor(pile->gameObject()), 0.8f, why))
+                << "to the pile of " << pile->transform().parent()->gameObject().name << ": " << why;
+
+        // What a shop needs.
+        EXPECT_NE(FindObjectOfType<Cashier>(true), nullptr) << "a cashier to hire";
+        ASSERT_TRUE(AssistantManager::Instance);
+        EXPECT_EQ(AssistantManager::Instance->assistantList.size(), 3u) << "three assistants to hire";
+        EXPECT_NE(FindObjectOfType<Upgrade>(true), nullptr) << "the upgrade stand";
+        std::vector<ShelfParent*> shelves = FindObjectsOfType<ShelfParent>(true);
+        f.shelves = static_cast<int>(shelves.size());
+        EXPECT_GE(f.shelves, 6);
+        EXPECT_EQ(std::count_if(shelves.begin(), shelves.end(), [](ShelfParent* s) { return s->IsUnlocked(); }), 1)
+            << "one shelf group open from the start";
+        std::vector<ArtistAreaParent*> artists = FindObjectsOfType<ArtistAreaParent>(true);
+        f.artists = static_cast<int>(artists.size());
+        EXPECT_GE(f.artists, 4);
+        int sprayArtists = 0;
+        for (ArtistAreaParent* a : artists) {
+            EXPECT_FALSE(a->IsUnlocked()) << a->gameObject().name << " is bought in the level";
+            const auto* anim = a->artist ? a->artist->gameObject().GetComponent<ArtistAnimationController>() : nullptr;
+            sprayArtists += anim && anim->ArtistSpray;
+        }
+        EXPECT_GE(sprayArtists, 1) << "a spray artist";
+        std::vector<DrawAreaParent*> draws = FindObjectsOfType<DrawAreaParent>(true);
+        EXPECT_GE(draws.size(), 3u);
+        EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](DrawAreaParent* d) { return d->IsUnlocked(); }), 1)
+            << "one draw area open from the start";
+        int sprayAreas = 0;
+        for (DrawAreaParent* d : draws)
+            if (d->drawAreaObj)
+                if (auto* area = d->drawAreaObj->GetComponent<DrawArea>()) sprayAreas += area->isSprayArea;
+        EXPECT_GE(sprayAreas, 1) << "a spray draw area";
+        EXPECT_GE(FindObjectsOfType<Area>(true).size(), 4u) << "plain areas to decorate the shop";
+        auto* gate = FindObjectOfType<NextLevelParent>();
+        ASSERT_NE(gate, nullptr);
+        f.gate = gate->OpeningMoney();
+        // Every locked price is shown as its number.
+        for (LockedArea* area : FindObjectsOfType<LockedArea>()) {
+            if (area->IsUnlocked() || !area->lockedMoneyText) continue;
+            EXPECT_GT(area->OpeningMoney(), 0) << area->gameObject().name;
+            EXPECT_EQ(area->lockedMoneyText->text, std::to_string(area->OpeningMoney())) << area->gameObject().name;
+        }
+        const GameObject* floor = engine.activeScene().Find("Floor");
+        ASSERT_NE(floor, nullptr);
+        f.floor = floor->transform().lossyScale().x * floor->transform().lossyScale().z;
+    }
+    for (int level = 3; level < count; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const LevelFigures &was = figures[level - 1], &is = figures[level];
+        const double step = static_cast<double>(is.gate) / was.gate;
+        EXPECT_GE(step, 1.4) << "the goal grows with the level";
+        EXPECT_LE(step, 1.8);
+        EXPECT_GE(is.floor, was.floor) << "the floor does not shrink";
+        EXPECT_GE(is.artists + is.shelves, was.artists + was.shelves);
+    }
+    for (const auto& [level, f] : figures)
+        std::cout << "level " << level << ": loaded in " << f.loadMs << " ms, floor " << f.floor << " m2, "
+                  << f.artists << " artist areas, " << f.shelves << " shelf groups, gate " << f.gate << "\n";
+}
+
+}  // namespace
+}  // namespace easel::game::test
