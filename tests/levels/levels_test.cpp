@@ -22,6 +22,10 @@
 #include "platform/core/Log.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/InterfaceLayout.h"
+#include "platform/ui/UIImage.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
@@ -187,6 +191,98 @@ TEST_F(Levels, EveryLevelIsAWholeShopThatPeopleCanWalk) {
         std::cout << "level " << level << ": loaded in " << f.loadMs << " ms, floor " << f.floor << " m2, "
                   << f.artists << " artist areas, " << f.shelves << " shelf groups, gate " << f.gate << "\n";
 }
+
+// A locked area's price as the following camera shows it: on the screen with a margin, digits
+// tall enough to read, clear of the interface drawn over the scene.
+struct PriceCheck {
+    bool onScreen = false;
+    bool readable = false;
+    std::string under;  // the interface element over it, if any
+    float height = 0;
+};
+
+PriceCheck CheckPrice(Engine& engine, const LockedArea& area) {
+    PriceCheck out;
+    const Camera* cam = Camera::main();
+    const WorldText* text = area.lockedMoneyText.get();
+    if (!cam || !text) return out;
+    const Vec2 screen = engine.input().screenSize;
+    const Transform& t = text->transform();
+    const Vec3 up = t.rotation() * Vec3(0, 1, 0) * (text->fontSize * 0.5f * t.lossyScale().y);
+    const Vec3 c = cam->WorldToScreenPoint(t.position());
+    out.height = glm::length(Vec2(cam->WorldToScreenPoint(t.position() + up)) - Vec2(cam->WorldToScreenPoint(t.position() - up)));
+    const float margin = 0.04f * std::min(screen.x, screen.y);
+    const float halfWidth = 0.3f * out.height * static_cast<float>(text->text.size());
+    out.onScreen = c.z > 0 && c.x - halfWidth >= 0.5f * margin && c.x + halfWidth <= screen.x - 0.5f * margin &&
+                   c.y >= margin && c.y <= screen.y - margin;
+    out.readable = out.height >= 0.022f * screen.y;
+    for (const CanvasLayout& canvas : BuildInterfaceLayout(engine, screen))
+        for (const UIElementLayout& e : canvas.elements)
+            if ((e.object->GetComponent<UIImage>() || e.object->GetComponent<UIText>()) && e.depth > 0 &&
+                e.rect.Contains(Vec2(c)))
+                out.under = e.object->name;
+    return out;
+}
+
+struct PriceCase {
+    int level;
+    Vec2 screen;
+};
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << "Level" << c.level << "_" << static_cast<int>(c.screen.x) << "x" << static_cast<int>(c.screen.y);
+}
+
+class PricesInLevel : public Levels, public ::testing::WithParamInterface<PriceCase> {};
+
+// The gate's price is in view from the start; every other price is read where the player
+// walks up to its area (two metres in front of it, the camera following).
+TEST_P(PricesInLevel, TheGateFromTheStartAndEveryPriceFromNearby) {
+    const PriceCase c = GetParam();
+    GameRuntime& runtime = OpenRuntime(4);
+    Engine& engine = runtime.engine();
+    engine.input().screenSize = c.screen;
+    Services::preferences().SetInt("level", c.level);
+    std::string error;
+    ASSERT_TRUE(runtime.LoadScene(0, error)) << error;
+    for (int i = 0; i < 600 && engine.activeScene().buildIndex() != c.level; ++i) engine.Step(kFrame);
+    ASSERT_EQ(engine.activeScene().buildIndex(), c.level);
+    for (int i = 0; i < 150; ++i) engine.Step(kFrame);  // the start panel's count-down
+    auto* gate = FindObjectOfType<NextLevelParent>();
+    ASSERT_NE(gate, nullptr);
+    const PriceCheck atStart = CheckPrice(engine, *gate);
+    EXPECT_TRUE(atStart.onScreen) << "the gate's price is in view from the start";
+    EXPECT_TRUE(atStart.readable) << atStart.height << " px";
+
+    ASSERT_TRUE(Player::Instance);
+    int checked = 0;
+    float minHeight = 1e9f;
+    for (LockedArea* area : FindObjectsOfType<LockedArea>()) {
+        if (area->IsUnlocked() || !area->lockedMoneyText || !area->lockedMoneyText->gameObject().activeInHierarchy())
+            continue;
+        SCOPED_TRACE(area->gameObject().name + " (" + area->lockedMoneyText->text + ")");
+        Vec3 stand = area->transform().position() + Vec3(0, 0, -2.5f);
+        Player::Instance->transform().SetPosition(stand);
+        if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
+        for (int i = 0; i < 90; ++i) engine.Step(kFrame);  // the camera catches up
+        const PriceCheck near = CheckPrice(engine, *area);
+        EXPECT_TRUE(near.onScreen);
+        EXPECT_TRUE(near.readable) << near.height << " px";
+        EXPECT_EQ(near.under, "") << "hidden under the interface";
+        ++checked;
+        minHeight = std::min(minHeight, near.height);
+    }
+    std::cout << "smallest price " << minHeight << " px of " << c.screen.y << ", the gate's at the start " << atStart.height << " px\n";
+    EXPECT_GE(checked, 12) << "artists, shelves, draw areas, plain areas and the gate";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PricesInLevel,
+    ::testing::Values(PriceCase{2, {540, 1170}}, PriceCase{3, {540, 1170}}, PriceCase{4, {540, 1170}},
+                      PriceCase{5, {540, 1170}}, PriceCase{2, {1280, 720}}, PriceCase{5, {1280, 720}}),
+    [](const auto& p) {
+        return "Level" + std::to_string(p.param.level) + "_" + std::to_string(static_cast<int>(p.param.screen.x)) + "x" +
+               std::to_string(static_cast<int>(p.param.screen.y));
+    });
 
 }  // namespace
 }  // namespace easel::game::test
