@@ -20,6 +20,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
+#include "shell/PlayerDataSO.h"
 #include "shell/UIManager.h"
 #include "tests/support/RuntimeFixture.h"
 #include "unlocks/LockedArea.h"
@@ -29,13 +30,16 @@ namespace easel::game::test {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+constexpr int kBroughtCoins = 500;
 
 class LevelPlay : public RuntimeFixture {
 protected:
-    // The game started by a player whose stored level is `level`.
+    // The game started by a player whose stored level is `level`, with the coins a player
+    // brings from the levels before.
     Engine& StartAtLevel(int level, std::uint64_t seed) {
         GameRuntime& runtime = OpenRuntime(seed);
         Services::preferences().SetInt("level", level);
+        if (auto* player = runtime.content().GetAsset<PlayerDataSO>("PlayerData")) player->playerCoin = kBroughtCoins;
         std::string error;
         EXPECT_TRUE(runtime.LoadScene(0, error)) << error;
         Engine& e = runtime.engine();
