@@ -253,6 +253,7 @@ void DrawingBot::Serve() {
     Steer(serve->transform().position(), 0.25f);
     for (CoinParent* pile : FindObjectsOfType<CoinParent>())
         if (pile->isGold && pile->isCollectible) {
+            gold_ = pile;
             SetStep(Step::Collect, "the VIP paid; collecting the gold pile");
             return;
         }
@@ -260,7 +261,9 @@ void DrawingBot::Serve() {
 
 void DrawingBot::Collect() {
     const int wallet = Player::Instance ? Player::Instance->wallet() : 0;
-    if (wallet >= walletBefore_ + agreed_) {
+    // Other money may come in meanwhile (a level's coins collected with the same touch), so
+    // the sale is done once the VIP's own pile has gone to the wallet.
+    if (!gold_ && wallet >= walletBefore_ + agreed_) {
         In().FeedJoystick(Vec2(0));
         SetStep(Step::Done, "sold the painting for " + std::to_string(agreed_) + " coins, wallet " + std::to_string(wallet));
         return;

@@ -19,6 +19,7 @@ namespace easel::game {
 
 class DrawArea;
 class CustomerAI;
+class CoinParent;
 
 class DrawingBot : public Behaviour {
 public:
@@ -60,6 +61,7 @@ private:
     float stepTime_ = 0;
     Ref<DrawArea> area_;
     Ref<CustomerAI> vip_;
+    Ref<CoinParent> gold_;  // the VIP's payment, until it is collected
     int frame_ = 0;      // frames within the current phase of a step
     int phase_ = 0;
     int pixels_ = 0;

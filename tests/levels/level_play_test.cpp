@@ -20,8 +20,8 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
-#include "shell/PlayerDataSO.h"
 #include "shell/UIManager.h"
+#include "tutorial/TutorialManager.h"
 #include "tests/support/RuntimeFixture.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/NextLevelParent.h"
@@ -34,12 +34,13 @@ constexpr int kBroughtCoins = 500;
 
 class LevelPlay : public RuntimeFixture {
 protected:
-    // The game started by a player whose stored level is `level`, with the coins a player
-    // brings from the levels before.
+    // The game started by a player whose stored level is `level`: past the first-time guide,
+    // with the coins a player brings from the levels before.
     Engine& StartAtLevel(int level, std::uint64_t seed) {
+        startingCoins = kBroughtCoins;
+        guideSeen = true;
         GameRuntime& runtime = OpenRuntime(seed);
         Services::preferences().SetInt("level", level);
-        if (auto* player = runtime.content().GetAsset<PlayerDataSO>("PlayerData")) player->playerCoin = kBroughtCoins;
         std::string error;
         EXPECT_TRUE(runtime.LoadScene(0, error)) << error;
         Engine& e = runtime.engine();
@@ -54,6 +55,16 @@ protected:
         while (e.time().time < end) e.Step(kFrame);
     }
 };
+
+// The starting money the guide put out in this level (levels 2 and 3, once).
+int LevelMoney() {
+    int worth = 0;
+    if (TutorialManager* guide = TutorialManager::Instance.get())
+        for (const Ref<GameObject>& pile : guide->Moneys)
+            if (pile && pile->activeSelf())
+                if (auto* coins = pile->GetComponent<CoinParent>()) worth += coins->levelStartMoney;
+    return worth;
+}
 
 struct LevelCase {
     int level;
@@ -77,6 +88,8 @@ TEST_P(ShopLoopInLevel, CustomersBuyAndPay) {
         startPrices[a] = a->IsUnlocked() ? 0 : a->OpeningMoney();
         areas.emplace_back(a);
     }
+    // The level's starting money (levels 2 and 3) is collected with the customers' piles.
+    const int levelMoney = LevelMoney();
     int collected = 0, took = 0, paid = 0, gaveUp = 0;
     double lastCollection = 0;
     std::set<std::uint64_t> customers;
@@ -103,13 +116,13 @@ TEST_P(ShopLoopInLevel, CustomersBuyAndPay) {
         bought += startPrices[a.get()] - (a->IsUnlocked() ? 0 : a->OpeningMoney());
     }
     std::cout << "level " << c.level << ": customers " << customers.size() << ", paintings taken " << took
-              << ", paid " << paid << ", collected " << collected << ", bought " << bought << ", wallet "
+              << ", paid " << paid << ", collected " << collected << " (level money " << levelMoney << ")" << ", bought " << bought << ", wallet "
               << startWallet << " -> " << player->wallet() << "\n";
     EXPECT_GE(took, 6) << "customers come for the stocked shelves";
     EXPECT_GE(paid, took - 5) << "and pay at the desk (a few may still queue)";
     EXPECT_EQ(gaveUp, 0) << "nobody got stuck";
     EXPECT_GT(collected, 0);
-    EXPECT_LE(collected, paid * CoinParent::kCustomerPileWorth) << "piles come only from payments";
+    EXPECT_LE(collected, paid * CoinParent::kCustomerPileWorth + levelMoney) << "piles come only from payments";
     EXPECT_GT(bought, 0) << "the shopkeeper bought its first artist and shelves";
     EXPECT_EQ(player->wallet(), startWallet + collected - bought);
 }
@@ -122,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShopLoopInLevel,
 // are spray pixels), a VIP buys it and pays the agreed price into the wallet.
 TEST_F(LevelPlay, ASprayedPictureSellsInLevelTwo) {
     Engine& engine = StartAtLevel(2, 9);
+    const int levelMoney = LevelMoney();
     auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
     bool sprayed = false, canShown = false;
     int sprayPixels = 0;
@@ -136,6 +150,7 @@ TEST_F(LevelPlay, ASprayedPictureSellsInLevelTwo) {
             if (px && px->transform().childCount() > 0) ++sprayPixels;  // a sprite pixel
     }
     ASSERT_TRUE(bot->done());
+    for (int i = 0; i < 180; ++i) engine.Step(kFrame);  // the last coins land
     EXPECT_FALSE(bot->failed());
     EXPECT_TRUE(sprayed) << "the turn painted in spray mode";
     EXPECT_TRUE(canShown) << "the spray can followed the finger";
@@ -143,7 +158,8 @@ TEST_F(LevelPlay, ASprayedPictureSellsInLevelTwo) {
     EXPECT_EQ(sprayPixels, bot->pixelsPainted()) << "every pixel a spray pixel";
     EXPECT_GT(bot->agreedPrice(), 0);
     ASSERT_TRUE(Player::Instance);
-    EXPECT_EQ(Player::Instance->wallet(), bot->walletBeforeSale() + bot->agreedPrice());
+    // The gold pile's touch also collects the level's starting money lying in the shop.
+    EXPECT_EQ(Player::Instance->wallet(), kBroughtCoins + bot->agreedPrice() + levelMoney);
 }
 
 // Pays the level's gate as a player does: enough coins, standing on it until it is paid.

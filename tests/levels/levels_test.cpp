@@ -42,13 +42,19 @@
 #include "unlocks/Area.h"
 #include "unlocks/NextLevelParent.h"
 #include "unlocks/Upgrade.h"
+#include "tutorial/TutorialManager.h"
+#include "customers/CoinParent.h"
 
 namespace easel::game::test {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class Levels : public RuntimeFixture {};
+// A player who reaches level 2 has been through the first-time guide of level 1.
+class Levels : public RuntimeFixture {
+protected:
+    Levels() { guideSeen = true; }
+};
 
 // Where a person stands when using an object: its spot on the floor.
 Vec3 Floor(const GameObject& g) {
@@ -173,6 +179,29 @@ TEST_F(Levels, EveryLevelIsAWholeShopThatPeopleCanWalk) {
             if (area->IsUnlocked() || !area->lockedMoneyText) continue;
             EXPECT_GT(area->OpeningMoney(), 0) << area->gameObject().name;
             EXPECT_EQ(area->lockedMoneyText->text, std::to_string(area->OpeningMoney())) << area->gameObject().name;
+        }
+        // What the guide works with here: the starting money of levels 2 and 3, and on level 2
+        // the open spray area its spray look points at (a draw-area root whose child 0 carries
+        // the DrawArea).
+        ASSERT_TRUE(TutorialManager::Instance);
+        const TutorialManager& guide = *TutorialManager::Instance;
+        int levelMoney = 0;
+        for (const Ref<GameObject>& pile : guide.Moneys) {
+            ASSERT_TRUE(pile);
+            const auto* coins = pile->GetComponent<CoinParent>();
+            ASSERT_NE(coins, nullptr) << pile->name;
+            EXPECT_TRUE(coins->isCollectible);
+            levelMoney += coins->levelStartMoney;
+        }
+        EXPECT_EQ(levelMoney > 0, level == 2 || level == 3) << "starting money at levels 2 and 3 only";
+        if (level == 2) {
+            ASSERT_FALSE(guide.Objlist.empty());
+            const GameObject* root = guide.Objlist[0].get();
+            ASSERT_TRUE(root && root->transform().childCount() > 0);
+            const auto* area = root->transform().GetChild(0)->gameObject().GetComponent<DrawArea>();
+            ASSERT_NE(area, nullptr) << "the spray look's target";
+            EXPECT_TRUE(area->isSprayArea);
+            EXPECT_TRUE(root->GetComponent<DrawAreaParent>()->IsUnlocked()) << "open from the start";
         }
         const GameObject* floor = engine.activeScene().Find("Floor");
         ASSERT_NE(floor, nullptr);
