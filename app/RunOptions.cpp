@@ -99,8 +99,8 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             r.options.dataDir = value;
         } else if (arg == "--bot") {
             if (!need() || (value != "buy-areas" && value != "stock-shelves" && value != "shop" && value != "draw-and-sell" &&
-                            value != "guide"))
-                return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop, draw-and-sell, guide");
+                            value != "guide" && value != "level"))
+                return fail("--bot knows these scripted players: buy-areas, stock-shelves, shop, draw-and-sell, guide, level");
             r.options.bot = value;
         } else if (arg == "--wallet") {
             int n = 0;
@@ -153,6 +153,9 @@ std::string RunOptionsHelp() {
            "  --wallet N          a fresh game (no save yet) starts with N coins instead of none\n"
            "  --guide-seen        a fresh game starts as after the first-time guide: the whole shop\n"
            "                      shown, no looks (the scripted players but draw-and-sell want both)\n"
+           "  --bot level         a scripted player plays the level to its gate: it runs the shop, paints\n"
+           "                      for VIPs, buys areas, staff and upgrades, pays the gate,\n"
+           "                      prints the game time to the win and quits\n"
            "  --verbose, -v       show the debug lines on the terminal too (they always go to the log\n"
            "                      file, logs/easel.log in the data folder)\n"
            "  --help              show this text\n";

@@ -89,12 +89,20 @@ int main(int argc, char** argv) {
 
     Engine& engine = runtime.engine();
     HeadlessRunLimits limits{opt.frames, opt.seconds, stop};
-    std::function<bool()> botFailed;  // whether the scripted player gave up
+    std::function<bool()> botFailed;
+    Ref<game::ShopLoopBot> levelBot;  // whether the scripted player gave up
     if (!opt.bot.empty()) {
         // The scripted player joins once a level scene plays (the boot scene has nothing to buy).
         const float dt = 1.0f / static_cast<float>(engine.settings().targetFrameRate);
         for (int i = 0; i < 600 && engine.activeScene().buildIndex() < 1 && !stop(); ++i) engine.Step(dt);
-        if (opt.bot == "shop") {
+        if (opt.bot == "level") {
+            auto* player = CreateGameObject("Bot")->AddComponent<game::ShopLoopBot>();
+            player->keepBuying = true;
+            player->quitOnWin = true;
+            player->showUpgradeStand = true;
+            levelBot = player;
+            if (!limits.frames && !limits.seconds) limits.seconds = 3 * 3600.0;  // a bound in case it never wins
+        } else if (opt.bot == "shop") {
             auto* shop = CreateGameObject("Bot")->AddComponent<game::ShopLoopBot>();
             // The shopkeeper keeps the shop going for the time asked for, then quits.
             shop->runSeconds = limits.seconds ? static_cast<float>(*limits.seconds) : 600.0f;
@@ -158,5 +166,12 @@ int main(int argc, char** argv) {
         };
     const HeadlessRunReport run = RunHeadless(engine, limits, shoot);
     report(run.quitByGame ? " (the game quit)" : "");
+    if (levelBot) {
+        if (levelBot->secondsToWin() >= 0)
+            std::printf("easel: level won after %.1f s of game time (%.1f min)\n", levelBot->secondsToWin(),
+                        levelBot->secondsToWin() / 60);
+        else
+            std::printf("easel: the level was not won\n");
+    }
     return rc;
 }

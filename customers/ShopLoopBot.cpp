@@ -21,6 +21,17 @@
 #include "products/ShelfInteractionArea.h"
 #include "products/ShelfParent.h"
 #include "products/StackArea.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UIButton.h"
+#include "shell/LevelUpFeatures.h"
+#include "shell/LevelUpFeaturesDataSO.h"
+#include "shell/PlayerDataSO.h"
+#include "shell/UIManager.h"
+#include "unlocks/NextLevelParent.h"
+#include "unlocks/Upgrade.h"
+#include "unlocks/UpgradeCanvasManager.h"
+#include "unlocks/UpgradeInteractionArea.h"
+#include "unlocks/UpgradeTargets.h"
 
 namespace easel::game {
 namespace {
@@ -116,9 +127,174 @@ Vec3 ZoneOf(const Component& owner) {
     return owner.transform().position();
 }
 
+Upgrade* Stand() {
+    const std::vector<Upgrade*> all = FindObjectsOfType<Upgrade>(true);
+    return all.empty() ? nullptr : all.front();
+}
+
+UpgradeInteractionArea* StandZone() {
+    const std::vector<UpgradeInteractionArea*> all = FindObjectsOfType<UpgradeInteractionArea>();
+    return all.empty() ? nullptr : all.front();
+}
+
+LevelUpFeaturesDataSO* Economy() {
+    const LevelUpFeatures* f = LevelUpFeatures::Instance.get();
+    return f ? f->levelUpFeaturesDataSO.get() : nullptr;
+}
+
+// The cheapest purchase the stand offers now (a hire or the next level of an upgrade); 0 when
+// it offers nothing.
+int CheapestAtStand(bool staff) {
+    const LevelUpFeaturesDataSO* e = Economy();
+    if (!e || !ThePlayer()) return 0;
+    int best = 0;
+    auto consider = [&](int price) {
+        if (!best || price < best) best = price;
+    };
+    auto next = [&](int counter, const std::vector<int>& prices) {
+        if (counter >= 0 && static_cast<std::size_t>(counter) < prices.size()) consider(prices[static_cast<std::size_t>(counter)]);
+    };
+    if (staff && !e->CashierOpen) consider(e->CashierOpeningMoney);
+    const AssistantRoster* roster = Engine::Current()->activeScene().FindImplementation<AssistantRoster>();
+    const int hireable = roster ? roster->assistantCount() : 0;
+    const bool open[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
+    for (int n = 0; n < 3 && n < hireable && static_cast<std::size_t>(n) < e->AssistantsOpeningMoney.size(); ++n)
+        if (staff && !open[n]) consider(e->AssistantsOpeningMoney[static_cast<std::size_t>(n)]);
+    if (const PlayerDataSO* data = ThePlayer()->playerDataSO.get()) next(data->playerLevelNumber, e->PlayerLevelUpMoney);
+    next(e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney);
+    if (open[0] || open[1] || open[2]) {
+        next(e->AssistantSpeedLevelNumber, e->AssistantsSpeedLevelUpMoney);
+        next(e->AssistantCapacityLevelNumber, e->AssistantsCapacityLevelUpMoney);
+    }
+    return best;
+}
+
+NextLevelParent* Gate() {
+    const std::vector<NextLevelParent*> all = FindObjectsOfType<NextLevelParent>(true);
+    return all.empty() ? nullptr : all.front();
+}
+
+// The cheapest locked artist area or shelf group on show that the wallet pays for.
+LockedArea* CheapestMore(int wallet, const std::vector<Ref<Object>>& skipped) {
+    LockedArea* best = nullptr;
+    auto consider = [&](LockedArea* a) {
+        if (std::any_of(skipped.begin(), skipped.end(), [a](const Ref<Object>& s) { return s.get() == a; })) return;
+        if (a->IsUnlocked() || !a->gameObject().activeInHierarchy() || a->OpeningMoney() > wallet) return;
+        if (!best || a->OpeningMoney() < best->OpeningMoney()) best = a;
+    };
+    for (ArtistAreaParent* a : FindObjectsOfType<ArtistAreaParent>(true)) consider(a);
+    for (ShelfParent* a : FindObjectsOfType<ShelfParent>(true)) consider(a);
+    return best;
+}
+
+bool LevelWon() {
+    const UIManager* ui = UIManager::instance.get();
+    return ui && ui->levelState == LevelState::Win;
+}
+
 }  // namespace
 
-void ShopLoopBot::Start() { started_ = Time::time(); }
+void ShopLoopBot::Start() {
+    started_ = Time::time();
+    if (showUpgradeStand)
+        if (Upgrade* stand = Stand()) stand->UpgradeAreaCreate();
+}
+
+bool ShopLoopBot::PayTheGate(int wallet) {
+    NextLevelParent* gate = Gate();
+    if (gate && !gate->IsUnlocked() && gate->InteractionArea && gate->InteractionArea->activeInHierarchy() &&
+        wallet >= gate->OpeningMoney()) {
+        target_ = gate;
+        Begin(Errand::Gate, ZoneOf(*gate), "pay the gate (price " + std::to_string(gate->OpeningMoney()) + ", wallet " +
+                                               std::to_string(wallet) + ")");
+        return true;
+    }
+    return false;
+}
+
+bool ShopLoopBot::DecideMore(int wallet) {
+    // The cheapest thing first, so that cheap shelf groups and upgrades come before staff.
+    const int standPrice = CheapestAtStand(buyStaff);
+    UpgradeInteractionArea* zone = StandZone();
+    const bool standNext = zone && standPrice > 0 && wallet >= standPrice;
+    LockedArea* more = CheapestMore(wallet, unreachable_);
+    if (standNext && (!more || standPrice < more->OpeningMoney())) {
+        target_ = zone;
+        Begin(Errand::Upgrade, zone->transform().position(), "upgrade stand (wallet " + std::to_string(wallet) + ")");
+        pressWait_ = 0.3f;
+        pressesLeft_ = 12;
+        canvasSeen_ = false;
+        closed_ = false;
+        pressed_.reset();
+        refused_.clear();
+        return true;
+    }
+    if (more) {
+        target_ = more;
+        Begin(Errand::Buy, ZoneOf(*more), "buy " + more->gameObject().name + " (price " + std::to_string(more->OpeningMoney()) +
+                                              ", wallet " + std::to_string(wallet) + ")");
+        return true;
+    }
+    return false;
+}
+
+void ShopLoopBot::PressOnCanvas() {
+    Upgrade* stand = Stand();
+    UpgradeCanvasManager* m = stand ? stand->canvasManager() : nullptr;
+    GameObject* canvas = stand ? stand->upgradeCanvas.get() : nullptr;
+    if (!m || !canvas || !canvas->activeSelf()) return;  // hidden around an upgrade effect
+    canvasSeen_ = true;
+    pressWait_ -= Time::deltaTime();
+    if (pressWait_ > 0) return;
+    pressWait_ = 0.3f;  // a finger's pace
+    const int wallet = ThePlayer()->wallet();
+    if (pressed_) {
+        if (wallet == walletBeforePress_) refused_.push_back(pressed_);
+        else ++standPurchases_;
+        pressed_.reset();
+    }
+    if (pressesLeft_-- <= 0) {
+        CloseCanvas();
+        return;
+    }
+    const struct {
+        GameObject* button;
+        bool staffPage;
+    } order[] = {{m->cashierCreateButton.get(), true},      {m->assistant1CreateButton.get(), true},
+                 {m->assistant2CreateButton.get(), true},   {m->assistant3CreateButton.get(), true},
+                 {m->yourCapacityButton.get(), false},      {m->chargeSpeedUpButton.get(), false},
+                 {m->assistantSpeedUpButton.get(), false},  {m->assistantCapacityButton.get(), false}};
+    for (const auto& [button, staffPage] : order) {
+        if (!button || std::any_of(refused_.begin(), refused_.end(), [b = button](const Ref<GameObject>& r) { return r.get() == b; }))
+            continue;
+        if (staffPage && !buyStaff) continue;
+        UIButton* ui = button->GetComponent<UIButton>();
+        if (!ui || !ui->interactable) continue;
+        GameObject* page = staffPage ? m->staffPanel.get() : m->upgradePanel.get();
+        if (page && !page->activeSelf()) {
+            GameObject* tab = staffPage ? m->staffButton.get() : m->upgradeButton.get();
+            if (UIButton* t = tab ? tab->GetComponent<UIButton>() : nullptr) t->Click();
+            return;  // the page shows at the next press
+        }
+        walletBeforePress_ = wallet;
+        pressed_ = button;
+        Log::Info("bot: press " + button->name + " (wallet " + std::to_string(wallet) + ")");
+        if (!ui->Click()) refused_.push_back(pressed_), pressed_.reset();
+        return;
+    }
+    CloseCanvas();
+}
+
+void ShopLoopBot::CloseCanvas() {
+    closed_ = true;
+    Upgrade* stand = Stand();
+    GameObject* canvas = stand ? stand->upgradeCanvas.get() : nullptr;
+    if (!canvas || !canvas->activeSelf()) return;
+    for (UIButton* b : canvas->GetComponentsInChildren<UIButton>())
+        for (const ButtonBinding& bind : b->onClick)
+            if (bind.operation == "UpgradeCanvasActive" && b->Click()) return;
+    stand->UpgradeCanvasActive(false);  // a canvas without its close button
+}
 
 void ShopLoopBot::Begin(Errand e, const Vec3& goal, const std::string& line) {
     errand_ = e;
@@ -134,6 +310,8 @@ void ShopLoopBot::Decide() {
     target_.reset();
     const int wallet = ThePlayer() ? ThePlayer()->wallet() : 0;
     PlayerStackManager* stack = Stack();
+    // Once the wallet covers the gate nothing else matters.
+    if (keepBuying && PayTheGate(wallet)) return;
     if (CoinParent* pile = CollectiblePile()) {
         target_ = pile;
         Begin(Errand::Collect, CoinOf(*pile), "collect, wallet " + std::to_string(wallet));
@@ -160,6 +338,9 @@ void ShopLoopBot::Decide() {
         }
     LockedArea* buy = FirstPurchase<ArtistAreaParent>(wallet);
     if (!buy) buy = FirstPurchase<ShelfParent>(wallet);
+    const bool shopOpen = !buy && !FirstPurchase<ArtistAreaParent>(std::numeric_limits<int>::max()) &&
+                          !FirstPurchase<ShelfParent>(std::numeric_limits<int>::max());
+    if (keepBuying && shopOpen && DecideMore(wallet)) return;
     if (buy) {
         target_ = buy;
         Begin(Errand::Buy, ZoneOf(*buy), "buy " + buy->gameObject().name + " (price " + std::to_string(buy->OpeningMoney()) +
@@ -170,7 +351,9 @@ void ShopLoopBot::Decide() {
 }
 
 bool ShopLoopBot::Done() const {
-    if (elapsed_ > errandSeconds) return true;
+    // Paying the gate takes its time; a visit to the stand ends with the close button.
+    if (elapsed_ > errandSeconds && errand_ != Errand::Gate && errand_ != Errand::Upgrade) return true;
+    if (elapsed_ > 4 * errandSeconds) return true;
     switch (errand_) {
         case Errand::None: return true;
         case Errand::Collect: {
@@ -193,6 +376,11 @@ bool ShopLoopBot::Done() const {
             return !area || area->IsUnlocked() || !ThePlayer() || ThePlayer()->wallet() <= 0;
         }
         case Errand::Wait: return elapsed_ > 1.0f;
+        case Errand::Upgrade: return closed_ || elapsed_ > errandSeconds;
+        case Errand::Gate: {
+            const auto* gate = static_cast<const LockedArea*>(target_.get());
+            return !gate || gate->IsUnlocked() || LevelWon() || ThePlayer()->wallet() <= 0;
+        }
     }
     return true;
 }
@@ -247,8 +435,34 @@ void ShopLoopBot::Update() {
         Engine::Current()->Quit();
         return;
     }
+    if (keepBuying && wonAfter_ < 0 && LevelWon()) {
+        wonAfter_ = Time::time() - started_;
+        errand_ = Errand::None;
+        Log::Info("bot: gate paid after " + std::to_string(static_cast<int>(wonAfter_)) + " s, wallet " +
+                  std::to_string(ThePlayer()->wallet()));
+        if (quitOnWin) Engine::Current()->Quit();
+    }
+    if (wonAfter_ >= 0) {
+        Engine::Current()->input().FeedJoystick(Vec2(0));
+        return;
+    }
     elapsed_ += Time::deltaTime();
-    if (Done()) Decide();
+    if (Done()) {
+        if (errand_ == Errand::Upgrade && !closed_) CloseCanvas();  // never leave the player frozen
+        // An area it could not pay down in an errand's time is out of its reach: it stops trying.
+        if (errand_ == Errand::Buy && elapsed_ > errandSeconds && target_)
+            if (const auto* area = static_cast<const LockedArea*>(target_.get()); !area->IsUnlocked()) {
+                Log::Info("bot: gives up on " + area->gameObject().name);
+                unreachable_.push_back(target_);
+            }
+        Decide();
+    }
+    if (errand_ == Errand::Upgrade && canvasSeen_) {
+        Engine::Current()->input().FeedJoystick(Vec2(0));
+        PressOnCanvas();
+        return;
+    }
+    if (errand_ == Errand::Upgrade) PressOnCanvas();
     Steer(Goal());
 }
 

@@ -7,16 +7,26 @@
 // debug line per errand ("bot: take from ...", "bot: stock ...", "bot: serve", "bot:
 // collect", "bot: buy ..."). With runSeconds > 0 it asks the application to quit after that
 // much game time.
+//
+// With keepBuying (the whole-level player) it goes on once the shop has its first artist and
+// shelf group: it buys the cheapest affordable locked artist area or shelf group, walks onto
+// the upgrade stand whenever the wallet covers a hire or an upgrade there and presses the
+// canvas buttons as a finger would (then the close button), and, once the wallet covers the
+// gate, stands on the gate until it is paid and the level is won. Then it stands still
+// ("bot: gate paid after ... s"); with quitOnWin it asks the application to quit.
 #include <string>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 
 namespace easel::game {
 
 class ShopLoopBot : public Behaviour {
 public:
-    enum class Errand { None, Collect, Serve, Stock, Take, Buy, Wait };
+    enum class Errand { None, Collect, Serve, Stock, Take, Buy, Wait, Upgrade, Gate };
+    static constexpr int kErrands = 9;
 
     float runSeconds = 0;          // game seconds before quitting; 0 runs for ever
     float arriveRadius = 0.3f;     // world units from an errand's standing place
@@ -24,6 +34,20 @@ public:
     int queueBeforeServing = 3;    // serves once this many customers stand at the desk,
     float waitBeforeServing = 6;   // or once one of them has stood there this long (seconds)
     float errandSeconds = 25;      // longest any errand may take before it is dropped
+    bool keepBuying = false;       // the whole-level player: areas, staff, upgrades, the gate
+    // Hires the cashier and the assistants at the stand. Off for now: with staff at work the
+    // shop stalls for this player (coin piles it cannot collect once the cashier serves; an
+    // assistant waiting at a full shelf group while customers give up).
+    bool buyStaff = false;
+    bool quitOnWin = false;        // asks the application to quit once the level is won
+    // The upgrade stand is shown by the guide after the first picture sold in a draw area; this
+    // player never paints, so it shows the stand itself at its start when set.
+    bool showUpgradeStand = false;
+
+    // Game seconds from the bot's start to the win; negative until then.
+    float secondsToWin() const { return wonAfter_; }
+    // Purchases pressed on the upgrade canvas that took coins.
+    int standPurchases() const { return standPurchases_; }
 
     Errand errand() const { return errand_; }
     int errandsRun(Errand e) const { return counts_[static_cast<int>(e)]; }
@@ -37,6 +61,10 @@ private:
     void Steer(const Vec3& goal);
     void Begin(Errand e, const Vec3& goal, const std::string& line);
     Vec3 Goal() const;
+    bool DecideMore(int wallet);
+    bool PayTheGate(int wallet);
+    void PressOnCanvas();
+    void CloseCanvas();
 
     Errand errand_ = Errand::None;
     Ref<Object> target_;           // the pile, shelf area, locked area or coin pile of the errand
@@ -47,7 +75,17 @@ private:
     float still_ = 0;              // seconds without progress while walking
     float sidestep_ = 0;           // seconds left of a sidestep around something in the way
     float sideSign_ = 1;
-    int counts_[7] = {};
+    int counts_[kErrands] = {};
+    float pressWait_ = 0;          // seconds until the next press on the canvas
+    int pressesLeft_ = 0;          // presses left for this visit to the stand
+    bool canvasSeen_ = false;      // the canvas opened during this visit
+    int walletBeforePress_ = -1;
+    Ref<GameObject> pressed_;      // the button pressed last, until its effect on the wallet is seen
+    std::vector<Ref<GameObject>> refused_;  // buttons that took nothing this visit
+    std::vector<Ref<Object>> unreachable_;  // areas it failed to pay down
+    bool closed_ = false;          // the bot pressed the close button this visit
+    int standPurchases_ = 0;
+    float wonAfter_ = -1;
 };
 
 }  // namespace easel::game
