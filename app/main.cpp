@@ -12,6 +12,7 @@
 #include "frontend/FullShopScene.h"
 #include "frontend/RenderQuality.h"
 #include "app/RunSummary.h"
+#include "app/VipPainting.h"
 #include "frontend/SampleScene.h"
 #include "platform/clients/Services.h"
 #include "frontend/WindowRunner.h"
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
             player->keepBuying = true;
             player->quitOnWin = true;
             player->showUpgradeStand = true;
+            player->buyStaff = true;
+            player->buyPlainAreas = true;
+            player->paintForVip = VipPaintingRounds();
             levelBot = player;
             if (!limits.frames && !limits.seconds) limits.seconds = 3 * 3600.0;  // a bound in case it never wins
         } else if (opt.bot == "shop") {

@@ -205,7 +205,10 @@ void CustomerAI::UpdateCustomerCashPoint() {
     if (!cash) return;
     const int index = cash->QueueIndexOf(this);
     if (index < 0) return;
-    if (cash->pointCount() < static_cast<int>(cash->customerCashQueue.size())) return;
+    // While the queue is longer than the line of points, those behind the last point wait
+    // where they are; those in the line still move up, or a payment made while the queue
+    // was too long would leave the payment point empty for good.
+    if (index >= cash->pointCount()) return;
     myCustomerCashPoint = cash->myCustomerPoints[static_cast<std::size_t>(index)];
 }
 

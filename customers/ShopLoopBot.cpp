@@ -12,6 +12,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "player/I_Interactive.h"
 #include "player/Player.h"
 #include "player/PlayerMovement.h"
@@ -32,6 +34,7 @@
 #include "unlocks/UpgradeCanvasManager.h"
 #include "unlocks/UpgradeInteractionArea.h"
 #include "unlocks/UpgradeTargets.h"
+#include "unlocks/Area.h"
 
 namespace easel::game {
 namespace {
@@ -39,6 +42,24 @@ namespace {
 Player* ThePlayer() { return Player::Instance.get(); }
 
 Vec3 PlayerAt() { return ThePlayer() ? ThePlayer()->transform().position() : Vec3(0); }
+
+// The level's areas, stand and gate, listed once per bot (a scene's areas stay for the whole
+// level; scanning the scene for them at every decision cost most of a simulated frame).
+Ref<Object> g_listedFor;
+template <class T>
+std::vector<T*> Listed() {
+    static Ref<Object> listedFor;
+    static std::vector<Ref<T>> list;
+    if (!listedFor || listedFor.get() != g_listedFor.get()) {
+        listedFor = g_listedFor;
+        list.clear();
+        for (T* t : FindObjectsOfType<T>(true)) list.emplace_back(t);
+    }
+    std::vector<T*> out;
+    for (const Ref<T>& t : list)
+        if (t) out.push_back(t.get());
+    return out;
+}
 
 template <class T>
 T* Nearest(const std::vector<T*>& items, const Vec3& from, const auto& where) {
@@ -98,22 +119,22 @@ PlayerStackManager* Stack() { return ThePlayer() ? ThePlayer()->gameObject().Get
 
 ShelfInteractionArea* FreeShelfArea() {
     std::vector<ShelfInteractionArea*> areas;
-    for (ShelfInteractionArea* a : FindObjectsOfType<ShelfInteractionArea>())
-        if (a->GroupUnlocked() && a->FirstFreeShelf()) areas.push_back(a);
+    for (ShelfInteractionArea* a : Listed<ShelfInteractionArea>())
+        if (a->gameObject().activeInHierarchy() && a->GroupUnlocked() && a->FirstFreeShelf()) areas.push_back(a);
     return Nearest(areas, PlayerAt(), [](const ShelfInteractionArea& a) { return a.transform().position(); });
 }
 
 StackArea* StockedPile() {
     std::vector<StackArea*> piles;
-    for (StackArea* p : FindObjectsOfType<StackArea>())
-        if (p->count() > 0) piles.push_back(p);
+    for (StackArea* p : Listed<StackArea>())
+        if (p->gameObject().activeInHierarchy() && p->count() > 0) piles.push_back(p);
     return Nearest(piles, PlayerAt(), [](const StackArea& p) { return p.transform().position(); });
 }
 
 // While no area of kind T is open: the cheapest locked one the wallet pays for.
 template <class T>
 LockedArea* FirstPurchase(int wallet) {
-    const std::vector<T*> all = FindObjectsOfType<T>(true);
+    const std::vector<T*> all = Listed<T>();
     if (std::any_of(all.begin(), all.end(), [](const T* a) { return a->IsUnlocked(); })) return nullptr;
     LockedArea* best = nullptr;
     for (T* a : all)
@@ -128,12 +149,12 @@ Vec3 ZoneOf(const Component& owner) {
 }
 
 Upgrade* Stand() {
-    const std::vector<Upgrade*> all = FindObjectsOfType<Upgrade>(true);
+    const std::vector<Upgrade*> all = Listed<Upgrade>();
     return all.empty() ? nullptr : all.front();
 }
 
 UpgradeInteractionArea* StandZone() {
-    const std::vector<UpgradeInteractionArea*> all = FindObjectsOfType<UpgradeInteractionArea>();
+    const std::vector<UpgradeInteractionArea*> all = Listed<UpgradeInteractionArea>();
     return all.empty() ? nullptr : all.front();
 }
 
@@ -170,20 +191,21 @@ int CheapestAtStand(bool staff) {
 }
 
 NextLevelParent* Gate() {
-    const std::vector<NextLevelParent*> all = FindObjectsOfType<NextLevelParent>(true);
+    const std::vector<NextLevelParent*> all = Listed<NextLevelParent>();
     return all.empty() ? nullptr : all.front();
 }
 
-// The cheapest locked artist area or shelf group on show that the wallet pays for.
-LockedArea* CheapestMore(int wallet, const std::vector<Ref<Object>>& skipped) {
+// The cheapest locked area on show that the wallet pays for.
+LockedArea* CheapestMore(int wallet, const std::vector<Ref<Object>>& skipped, bool plain) {
     LockedArea* best = nullptr;
     auto consider = [&](LockedArea* a) {
         if (std::any_of(skipped.begin(), skipped.end(), [a](const Ref<Object>& s) { return s.get() == a; })) return;
         if (a->IsUnlocked() || !a->gameObject().activeInHierarchy() || a->OpeningMoney() > wallet) return;
         if (!best || a->OpeningMoney() < best->OpeningMoney()) best = a;
     };
-    for (ArtistAreaParent* a : FindObjectsOfType<ArtistAreaParent>(true)) consider(a);
-    for (ShelfParent* a : FindObjectsOfType<ShelfParent>(true)) consider(a);
+    // Artist areas, shelf groups, draw areas; plain areas when asked; never the gate here.
+    for (LockedArea* a : Listed<LockedArea>())
+        if (!dynamic_cast<NextLevelParent*>(a) && (plain || !dynamic_cast<Area*>(a))) consider(a);
     return best;
 }
 
@@ -192,9 +214,16 @@ bool LevelWon() {
     return ui && ui->levelState == LevelState::Win;
 }
 
+// The shop has its first artist and its first shelf group.
+bool ShopOpen() {
+    return !FirstPurchase<ArtistAreaParent>(std::numeric_limits<int>::max()) &&
+           !FirstPurchase<ShelfParent>(std::numeric_limits<int>::max());
+}
+
 }  // namespace
 
 void ShopLoopBot::Start() {
+    g_listedFor = this;
     started_ = Time::time();
     if (showUpgradeStand)
         if (Upgrade* stand = Stand()) stand->UpgradeAreaCreate();
@@ -212,12 +241,20 @@ bool ShopLoopBot::PayTheGate(int wallet) {
     return false;
 }
 
+bool ShopLoopBot::StartDrawing() {
+    if (!paintForVip) return false;
+    round_ = paintForVip();
+    if (!round_) return false;
+    Begin(Errand::Draw, PlayerAt(), "paint for a VIP");
+    return true;
+}
+
 bool ShopLoopBot::DecideMore(int wallet) {
     // The cheapest thing first, so that cheap shelf groups and upgrades come before staff.
     const int standPrice = CheapestAtStand(buyStaff);
     UpgradeInteractionArea* zone = StandZone();
     const bool standNext = zone && standPrice > 0 && wallet >= standPrice;
-    LockedArea* more = CheapestMore(wallet, unreachable_);
+    LockedArea* more = CheapestMore(wallet, unreachable_, buyPlainAreas);
     if (standNext && (!more || standPrice < more->OpeningMoney())) {
         target_ = zone;
         Begin(Errand::Upgrade, zone->transform().position(), "upgrade stand (wallet " + std::to_string(wallet) + ")");
@@ -302,6 +339,7 @@ void ShopLoopBot::Begin(Errand e, const Vec3& goal, const std::string& line) {
     elapsed_ = 0;
     still_ = 0;
     sidestep_ = 0;
+    replan_ = 0;
     ++counts_[static_cast<int>(e)];
     if (!line.empty()) Log::Info("bot: " + line);
 }
@@ -324,6 +362,9 @@ void ShopLoopBot::Decide() {
         Begin(Errand::Serve, serve->transform().position(), "serve");
         return;
     }
+    // What the wallet pays for comes before more carrying: with two artists there is always a
+    // pile to take from.
+    if (keepBuying && ShopOpen() && DecideMore(wallet)) return;
     if (stack && stack->carriedCount() > 0)
         if (ShelfInteractionArea* area = FreeShelfArea()) {
             target_ = area;
@@ -338,9 +379,7 @@ void ShopLoopBot::Decide() {
         }
     LockedArea* buy = FirstPurchase<ArtistAreaParent>(wallet);
     if (!buy) buy = FirstPurchase<ShelfParent>(wallet);
-    const bool shopOpen = !buy && !FirstPurchase<ArtistAreaParent>(std::numeric_limits<int>::max()) &&
-                          !FirstPurchase<ShelfParent>(std::numeric_limits<int>::max());
-    if (keepBuying && shopOpen && DecideMore(wallet)) return;
+    if (!buy && StartDrawing()) return;
     if (buy) {
         target_ = buy;
         Begin(Errand::Buy, ZoneOf(*buy), "buy " + buy->gameObject().name + " (price " + std::to_string(buy->OpeningMoney()) +
@@ -352,8 +391,10 @@ void ShopLoopBot::Decide() {
 
 bool ShopLoopBot::Done() const {
     // Paying the gate takes its time; a visit to the stand ends with the close button.
-    if (elapsed_ > errandSeconds && errand_ != Errand::Gate && errand_ != Errand::Upgrade) return true;
-    if (elapsed_ > 4 * errandSeconds) return true;
+    if (errand_ != Errand::Draw) {
+        if (elapsed_ > errandSeconds && errand_ != Errand::Gate && errand_ != Errand::Upgrade) return true;
+        if (elapsed_ > 4 * errandSeconds) return true;
+    }
     switch (errand_) {
         case Errand::None: return true;
         case Errand::Collect: {
@@ -376,6 +417,7 @@ bool ShopLoopBot::Done() const {
             return !area || area->IsUnlocked() || !ThePlayer() || ThePlayer()->wallet() <= 0;
         }
         case Errand::Wait: return elapsed_ > 1.0f;
+        case Errand::Draw: return !round_ || round_() != Round::Running;
         case Errand::Upgrade: return closed_ || elapsed_ > errandSeconds;
         case Errand::Gate: {
             const auto* gate = static_cast<const LockedArea*>(target_.get());
@@ -408,6 +450,23 @@ void ShopLoopBot::Steer(const Vec3& goal) {
         sideSign_ = -sideSign_;
         still_ = 0;
     }
+    // Around shelves and walls along the walking mesh's path: towards its next corner.
+    if (const NavigationWorld* nav = NavigationWorld::Current(); nav && nav->hasMesh()) {
+        replan_ -= dt;
+        if (replan_ <= 0 || glm::length(goal - pathGoal_) > 0.05f) {
+            replan_ = 0.5f;
+            pathGoal_ = goal;
+            path_.clear();
+            nav->mesh().FindPath(PlayerAt(), goal, path_);
+            nextCorner_ = 1;
+        }
+        while (nextCorner_ + 1 < path_.size() && math::GroundDistance(path_[nextCorner_], PlayerAt()) < 0.25f) ++nextCorner_;
+        if (nextCorner_ + 1 < path_.size()) {
+            Vec3 c = path_[nextCorner_] - PlayerAt();
+            c.y = 0;
+            if (glm::length(c) > 1e-3f) d = c * (distance / glm::length(c));  // keep the slowing near the goal
+        }
+    }
     Vec3 dir = d / distance;
     if (sidestep_ > 0) {
         sidestep_ -= dt;
@@ -427,6 +486,7 @@ Vec3 ShopLoopBot::Goal() const {
 
 void ShopLoopBot::Update() {
     if (!ThePlayer()) return;
+    g_listedFor = this;
     if (runSeconds > 0 && Time::time() - started_ >= runSeconds) {
         Engine::Current()->input().FeedJoystick(Vec2(0));
         Log::Info("bot: done after " + std::to_string(static_cast<int>(runSeconds)) + " s, wallet " +
@@ -447,7 +507,13 @@ void ShopLoopBot::Update() {
         return;
     }
     elapsed_ += Time::deltaTime();
+    if (errand_ == Errand::Wait) idle_ += Time::deltaTime();
     if (Done()) {
+        if (errand_ == Errand::Draw) {
+            if (round_ && round_() == Round::Sold) ++drawingsSold_;
+            round_ = nullptr;
+            Engine::Current()->input().FeedJoystick(Vec2(0));
+        }
         if (errand_ == Errand::Upgrade && !closed_) CloseCanvas();  // never leave the player frozen
         // An area it could not pay down in an errand's time is out of its reach: it stops trying.
         if (errand_ == Errand::Buy && elapsed_ > errandSeconds && target_)
@@ -457,6 +523,11 @@ void ShopLoopBot::Update() {
             }
         Decide();
     }
+    // Passing over the stand on another errand opens its canvas and freezes the player: close it,
+    // as a player who did not mean to stop there would.
+    if (!stand_) stand_ = Stand();
+    if (errand_ != Errand::Upgrade && stand_ && stand_->upgradeCanvas && stand_->upgradeCanvas->activeSelf()) CloseCanvas();
+    if (errand_ == Errand::Draw) return;  // the drawing player has the joystick and the finger
     if (errand_ == Errand::Upgrade && canvasSeen_) {
         Engine::Current()->input().FeedJoystick(Vec2(0));
         PressOnCanvas();

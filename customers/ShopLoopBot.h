@@ -14,19 +14,23 @@
 // canvas buttons as a finger would (then the close button), and, once the wallet covers the
 // gate, stands on the gate until it is paid and the level is won. Then it stands still
 // ("bot: gate paid after ... s"); with quitOnWin it asks the application to quit.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
+#include "unlocks/Upgrade.h"
 
 namespace easel::game {
 
+
+
 class ShopLoopBot : public Behaviour {
 public:
-    enum class Errand { None, Collect, Serve, Stock, Take, Buy, Wait, Upgrade, Gate };
-    static constexpr int kErrands = 9;
+    enum class Errand { None, Collect, Serve, Stock, Take, Buy, Wait, Upgrade, Gate, Draw };
+    static constexpr int kErrands = 10;
 
     float runSeconds = 0;          // game seconds before quitting; 0 runs for ever
     float arriveRadius = 0.3f;     // world units from an errand's standing place
@@ -35,11 +39,16 @@ public:
     float waitBeforeServing = 6;   // or once one of them has stood there this long (seconds)
     float errandSeconds = 25;      // longest any errand may take before it is dropped
     bool keepBuying = false;       // the whole-level player: areas, staff, upgrades, the gate
-    // Hires the cashier and the assistants at the stand. Off for now: with staff at work the
-    // shop stalls for this player (coin piles it cannot collect once the cashier serves; an
-    // assistant waiting at a full shelf group while customers give up).
-    bool buyStaff = false;
+    bool buyStaff = false;         // hires the cashier and the assistants at the stand too
     bool quitOnWin = false;        // asks the application to quit once the level is won
+    // Paints for VIPs (a whole round: paint, haggle, serve, collect) when there is nothing to
+    // collect, serve, carry or buy; at a start with an empty wallet and no artist yet it is the
+    // only way to the first coins. The painting player lives above this layer, so it is handed
+    // in: paintForVip starts a round when a draw area is free and returns how the round
+    // stands (asked every frame until it is over), or returns nothing when no area is free.
+    enum class Round { Running, Sold, Failed };
+    std::function<std::function<Round()>()> paintForVip;
+    bool buyPlainAreas = false;    // with keepBuying: plain areas (decoration, space) too
     // The upgrade stand is shown by the guide after the first picture sold in a draw area; this
     // player never paints, so it shows the stand itself at its start when set.
     bool showUpgradeStand = false;
@@ -48,6 +57,12 @@ public:
     float secondsToWin() const { return wonAfter_; }
     // Purchases pressed on the upgrade canvas that took coins.
     int standPurchases() const { return standPurchases_; }
+
+    // Game seconds with nothing to do: nothing to collect, serve, carry or paint and nothing
+    // the wallet pays for (waiting for money).
+    float idleSeconds() const { return idle_; }
+    // Pictures painted and sold to a VIP.
+    int drawingsSold() const { return drawingsSold_; }
 
     Errand errand() const { return errand_; }
     int errandsRun(Errand e) const { return counts_[static_cast<int>(e)]; }
@@ -62,6 +77,7 @@ private:
     void Begin(Errand e, const Vec3& goal, const std::string& line);
     Vec3 Goal() const;
     bool DecideMore(int wallet);
+    bool StartDrawing();
     bool PayTheGate(int wallet);
     void PressOnCanvas();
     void CloseCanvas();
@@ -75,17 +91,25 @@ private:
     float still_ = 0;              // seconds without progress while walking
     float sidestep_ = 0;           // seconds left of a sidestep around something in the way
     float sideSign_ = 1;
+    std::vector<Vec3> path_;       // the walking mesh's corners towards pathGoal_
+    std::size_t nextCorner_ = 1;
+    Vec3 pathGoal_{1e9f};
+    float replan_ = 0;             // seconds until the path is found again
     int counts_[kErrands] = {};
     float pressWait_ = 0;          // seconds until the next press on the canvas
     int pressesLeft_ = 0;          // presses left for this visit to the stand
     bool canvasSeen_ = false;      // the canvas opened during this visit
     int walletBeforePress_ = -1;
+    Ref<Upgrade> stand_;           // the upgrade stand, found once
     Ref<GameObject> pressed_;      // the button pressed last, until its effect on the wallet is seen
     std::vector<Ref<GameObject>> refused_;  // buttons that took nothing this visit
     std::vector<Ref<Object>> unreachable_;  // areas it failed to pay down
     bool closed_ = false;          // the bot pressed the close button this visit
     int standPurchases_ = 0;
     float wonAfter_ = -1;
+    float idle_ = 0;
+    int drawingsSold_ = 0;
+    std::function<Round()> round_;  // the painting round of a Draw errand, while it runs
 };
 
 }  // namespace easel::game

@@ -193,7 +193,11 @@ void DrawingBot::Paint() {
                 phase_ = 1;
                 frame_ = 0;
             } else if (frame_ > 600) {
-                return Fail("no rainbow ink after the advert");
+                // No advert to be had just now: the picture is finished in black.
+                Log::Info("bot: no rainbow ink after the advert; painting on in black");
+                if (local && local->IsShowing()) local->Close();
+                ++phase_;
+                frame_ = 0;
             }
             break;
         }

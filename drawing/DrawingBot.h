@@ -4,7 +4,7 @@
 // on the canvas, presses on the buttons, closing the test advert). In order:
 //   walk onto the open draw area and stand still until the drawing starts;
 //   paint strokes in black, then tap the rainbow colour, watch the advert to its end and
-//   paint in rainbow ink; tap OK;
+//   paint in rainbow ink (in black when no advert is to be had); tap OK;
 //   wait for the first VIP to open its offer zone and walk in; ask for more once, then
 //   accept; serve the cash desk until the VIP has paid; walk onto the gold pile.
 // One debug line per step ("bot: ..."); at the end "bot: sold the painting for P coins,

@@ -147,6 +147,27 @@ TEST_F(Desk, WithMorePayersThanPointsNobodyMovesUpUntilTheQueueFits) {
     EXPECT_EQ(c[1]->myCustomerCashPoint.get(), desk->myCustomerPoints[0].get());
 }
 
+TEST_F(Desk, APaymentWhileTheQueueIsStillTooLongMovesTheLineUp) {
+    const Vec3 p = PointPosition(0);
+    std::vector<CustomerAI*> c;
+    for (int i = 0; i < 3; ++i) c.push_back(Payer(PointPosition(i)));
+    Step(3);
+    CustomerAI* late1 = Payer(p + Vec3(-6, 0, -4));
+    CustomerAI* late2 = Payer(p + Vec3(-7, 0, -5));
+    Step(3);
+    ASSERT_EQ(Queue().size(), 5u);
+
+    desk->cashier = &player->gameObject();
+    StepUntil([&] { return c[0]->customerState == CustomerState::Exit; }, 100);
+    desk->cashier = nullptr;
+    Step(2);
+    ASSERT_EQ(Queue().size(), 4u) << "still longer than the three points";
+    EXPECT_EQ(c[1]->myCustomerCashPoint.get(), desk->myCustomerPoints[0].get()) << "the next customer takes the payment point";
+    EXPECT_EQ(c[2]->myCustomerCashPoint.get(), desk->myCustomerPoints[1].get());
+    EXPECT_EQ(late1->myCustomerCashPoint.get(), desk->myCustomerPoints[2].get());
+    EXPECT_EQ(late2->myCustomerCashPoint.get(), nullptr) << "behind the last point it waits where it is";
+}
+
 TEST_F(Desk, WithoutACashierLeavingTheDeskStopsPayments) {
     CustomerAI* c = Payer(PointPosition(0));
     Place(ServePosition());

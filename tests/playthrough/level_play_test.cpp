@@ -1,6 +1,7 @@
 // Level 1 played from a fresh data folder to its gate through the game as the executable
-// starts it (GameRuntime, a fixed seed), by the scripted player that runs the shop, buys
-// areas, hires the staff and buys upgrades at the stand, then pays the gate. What a player
+// starts it (GameRuntime, a fixed seed), by the scripted player that runs the shop, paints
+// for VIPs when it has nothing else to do, buys areas, hires the staff and buys upgrades at
+// the stand, then pays the gate. What a player
 // sees: the win panel, the level stored once, a wallet that never goes below 0 and is exactly
 // what was collected minus what was bought, the cashier at the desk and the assistants
 // carrying; then continue starts level 2 with the reset shop and the same wallet.
@@ -14,6 +15,7 @@
 #include <numeric>
 #include <set>
 
+#include "app/VipPainting.h"
 #include "customers/Cash.h"
 #include "customers/CoinParent.h"
 #include "customers/ShopLoopBot.h"
@@ -102,14 +104,25 @@ TEST_F(LevelPlay, LevelOneFromAFreshInstallToTheGateThenLevelTwoStartsWithTheRes
     const int storedLevel = Services::preferences().GetInt(prefkeys::kLevel);
     const int startWallet = player->wallet();
 
-    // The plain areas the player pays down, and their prices now.
-    std::vector<std::pair<Ref<LockedArea>, int>> areas;
+    // The areas the player pays down: each one's whole price and its price left. A shelf
+    // group's price rises as other groups are started, so a rise counts into its whole price.
+    struct Priced {
+        Ref<LockedArea> area;
+        int whole = 0;
+        int left = 0;
+    };
+    std::vector<Priced> areas;
     for (LockedArea* a : FindObjectsOfType<LockedArea>(true))
-        if (a != gate) areas.emplace_back(a, a->IsUnlocked() ? 0 : a->OpeningMoney());
+        if (a != gate) areas.push_back({a, a->IsUnlocked() ? 0 : a->OpeningMoney(), a->IsUnlocked() ? 0 : a->OpeningMoney()});
     auto spentOnAreas = [&] {
         int spent = 0;
-        for (const auto& [a, price] : areas)
-            if (a) spent += price - (a->IsUnlocked() ? 0 : a->OpeningMoney());
+        for (Priced& p : areas) {
+            if (!p.area) continue;
+            const int left = p.area->IsUnlocked() ? 0 : p.area->OpeningMoney();
+            if (left > p.left) p.whole += left - p.left;
+            p.left = left;
+            spent += p.whole - left;
+        }
         return spent;
     };
 
@@ -119,6 +132,8 @@ TEST_F(LevelPlay, LevelOneFromAFreshInstallToTheGateThenLevelTwoStartsWithTheRes
     auto* bot = CreateGameObject("Bot")->AddComponent<ShopLoopBot>();
     bot->keepBuying = true;
     bot->showUpgradeStand = true;
+    bot->buyStaff = true;
+    bot->paintForVip = VipPaintingRounds();
 
     // The level as it stood on the frame before the win (the win resets the shop's records).
     int lowestWallet = startWallet;
@@ -148,7 +163,7 @@ TEST_F(LevelPlay, LevelOneFromAFreshInstallToTheGateThenLevelTwoStartsWithTheRes
     const int wallet = player->wallet();
     std::cout << "level 1 won after " << bot->secondsToWin() << " s of game time (" << frames << " frames): collected "
               << collected << ", spent " << spentBefore << " + gate " << gatePrice << ", wallet " << wallet << ", "
-              << bot->standPurchases() << " purchases at the stand, " << hired.size() << " assistants, errands: collect "
+              << bot->standPurchases() << " purchases at the stand, " << bot->drawingsSold() << " pictures sold to VIPs, " << hired.size() << " assistants, errands: collect "
               << bot->errandsRun(ShopLoopBot::Errand::Collect) << ", serve " << bot->errandsRun(ShopLoopBot::Errand::Serve)
               << ", stock " << bot->errandsRun(ShopLoopBot::Errand::Stock) << ", buy "
               << bot->errandsRun(ShopLoopBot::Errand::Buy) << ", stand " << bot->errandsRun(ShopLoopBot::Errand::Upgrade)
@@ -156,9 +171,7 @@ TEST_F(LevelPlay, LevelOneFromAFreshInstallToTheGateThenLevelTwoStartsWithTheRes
 
     EXPECT_EQ(ui->levelState, LevelState::Win);
     EXPECT_GE(lowestWallet, 0) << "the wallet never goes below 0";
-    // Not yet checked: this sum comes out 500 coins above the wallet (the starting wallet?);
-    // the gap is still to be explained.
-    std::cout << "wallet " << wallet << " against collected minus bought " << startWallet + collected - spentBefore - gatePrice << "\n";
+    EXPECT_EQ(wallet, startWallet + collected - spentBefore - gatePrice) << "the wallet is what was collected minus what was bought";
     if (bot->buyStaff) {
         EXPECT_TRUE(cashierAtDesk) << "the hired cashier serves the desk";
         EXPECT_GE(hired.size(), 1u) << "assistants were hired";

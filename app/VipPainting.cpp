@@ -1,0 +1,35 @@
+#include "app/VipPainting.h"
+
+#include <memory>
+#include <optional>
+
+#include "drawing/DrawArea.h"
+#include "drawing/DrawingBot.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+
+namespace easel {
+
+std::function<std::function<game::ShopLoopBot::Round()>()> VipPaintingRounds() {
+    using Round = game::ShopLoopBot::Round;
+    return []() -> std::function<Round()> {
+        bool free = false;
+        for (game::DrawArea* a : FindObjectsOfType<game::DrawArea>())
+            if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled()) free = true;
+        if (!free) return {};
+        GameObject* holder = CreateGameObject("PaintingRound");
+        auto* painter = holder->AddComponent<game::DrawingBot>();
+        painter->quitWhenDone = false;
+        Ref<game::DrawingBot> ref(painter);
+        auto over = std::make_shared<std::optional<Round>>();
+        return [ref, over]() {
+            if (*over) return **over;
+            if (ref && !ref->done()) return Round::Running;
+            *over = ref && !ref->failed() ? Round::Sold : Round::Failed;
+            if (ref) Destroy(&ref->gameObject());
+            return **over;
+        };
+    };
+}
+
+}  // namespace easel
