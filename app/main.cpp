@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "app/QuitSignals.h"
@@ -12,6 +13,7 @@
 #include "frontend/FullShopScene.h"
 #include "frontend/RenderQuality.h"
 #include "app/RunSummary.h"
+#include "app/SimulateCommand.h"
 #include "app/VipPainting.h"
 #include "frontend/SampleScene.h"
 #include "platform/clients/Services.h"
@@ -41,6 +43,7 @@ std::string Frames(long long n) { return std::to_string(n) + (n == 1 ? " frame" 
 
 int main(int argc, char** argv) {
     using namespace easel;
+    if (argc > 1 && std::string(argv[1]) == "simulate") return RunSimulateCommand(std::vector<std::string>(argv + 2, argv + argc));
     const ParseResult parsed = ParseRunOptions(argc, argv);
     if (!parsed.ok) {
         std::fprintf(stderr, "easel: %s\n", parsed.error.c_str());

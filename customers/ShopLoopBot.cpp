@@ -165,7 +165,7 @@ LevelUpFeaturesDataSO* Economy() {
 
 // The cheapest purchase the stand offers now (a hire or the next level of an upgrade); 0 when
 // it offers nothing.
-int CheapestAtStand(bool staff) {
+int CheapestAtStand(bool staff, bool upgrades) {
     const LevelUpFeaturesDataSO* e = Economy();
     if (!e || !ThePlayer()) return 0;
     int best = 0;
@@ -181,6 +181,7 @@ int CheapestAtStand(bool staff) {
     const bool open[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
     for (int n = 0; n < 3 && n < hireable && static_cast<std::size_t>(n) < e->AssistantsOpeningMoney.size(); ++n)
         if (staff && !open[n]) consider(e->AssistantsOpeningMoney[static_cast<std::size_t>(n)]);
+    if (!upgrades) return best;
     if (const PlayerDataSO* data = ThePlayer()->playerDataSO.get()) next(data->playerLevelNumber, e->PlayerLevelUpMoney);
     next(e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney);
     if (open[0] || open[1] || open[2]) {
@@ -251,7 +252,7 @@ bool ShopLoopBot::StartDrawing() {
 
 bool ShopLoopBot::DecideMore(int wallet) {
     // The cheapest thing first, so that cheap shelf groups and upgrades come before staff.
-    const int standPrice = CheapestAtStand(buyStaff);
+    const int standPrice = CheapestAtStand(buyStaff, buyUpgrades);
     UpgradeInteractionArea* zone = StandZone();
     const bool standNext = zone && standPrice > 0 && wallet >= standPrice;
     LockedArea* more = CheapestMore(wallet, unreachable_, buyPlainAreas);
@@ -304,7 +305,7 @@ void ShopLoopBot::PressOnCanvas() {
     for (const auto& [button, staffPage] : order) {
         if (!button || std::any_of(refused_.begin(), refused_.end(), [b = button](const Ref<GameObject>& r) { return r.get() == b; }))
             continue;
-        if (staffPage && !buyStaff) continue;
+        if (staffPage ? !buyStaff : !buyUpgrades) continue;
         UIButton* ui = button->GetComponent<UIButton>();
         if (!ui || !ui->interactable) continue;
         GameObject* page = staffPage ? m->staffPanel.get() : m->upgradePanel.get();

@@ -40,6 +40,7 @@ public:
     float errandSeconds = 25;      // longest any errand may take before it is dropped
     bool keepBuying = false;       // the whole-level player: areas, staff, upgrades, the gate
     bool buyStaff = false;         // hires the cashier and the assistants at the stand too
+    bool buyUpgrades = true;       // buys capacity, charging speed and staff upgrades at the stand
     bool quitOnWin = false;        // asks the application to quit once the level is won
     // Paints for VIPs (a whole round: paint, haggle, serve, collect) when there is nothing to
     // collect, serve, carry or buy; at a start with an empty wallet and no artist yet it is the

@@ -1,0 +1,55 @@
+#pragma once
+// The balance report of a simulation (app/SimulationRun.h), for a level designer:
+//   levels.csv     one row per level and seed: time to the gate, first purchase, longest and
+//                  median time between purchases, idle time, pictures sold, wall time
+//   purchases.csv  one row per purchase: level, seed, game second, what, price
+//   wallet.csv     one row per sample: level, seed, game second, wallet, coins collected so far,
+//                  coins collected in the minute before (income per minute)
+//   summary.md     a table per level, one row per seed and a row of medians, each figure marked
+//                  against the pacing targets
+//   levelN.svg     per level: the wallet and the income per minute over game time, one line per
+//                  seed, purchases marked (app/BalancePlots.h)
+#include <string>
+#include <vector>
+
+#include "app/SimulationRun.h"
+
+namespace easel {
+
+struct PacingTargets {
+    double firstPurchaseSeconds = 30;  // the first thing to buy is in reach within this
+    double gapSeconds = 120;           // then something new at least this often
+    double gateMinutesLow = 10;        // a player who plays well reaches the gate in this band
+    double gateMinutesHigh = 20;
+    double wallSeconds = 2;            // the simulator plays a whole level in this wall time
+};
+
+// The figures of one level run; seconds, -1 where there is nothing to measure.
+struct RunFigures {
+    double gateMinutes = -1;
+    double firstPurchase = -1;  // game seconds to the first purchase
+    double longestGap = -1;     // longest time between two purchases, or from the last to the gate
+    double medianGap = -1;
+    double idleMinutes = 0;
+};
+RunFigures FiguresOf(const LevelRun& run);
+
+// Coins collected in the `windowSeconds` before each sample (income per minute with 60).
+std::vector<double> IncomePerWindow(const std::vector<SimSample>& samples, double windowSeconds = 60);
+
+std::string LevelsCsv(const std::vector<LevelRun>& runs);
+std::string PurchasesCsv(const std::vector<LevelRun>& runs);
+std::string WalletCsv(const std::vector<LevelRun>& runs);
+
+// One markdown table row of a run: | seed | gate | first purchase | longest gap | median gap |
+// idle | pictures | wall |, each measured figure followed by "✓" or "✗" against the targets.
+std::string SummaryRow(const LevelRun& run, const PacingTargets& targets);
+std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTargets& targets);
+
+// Writes every file of the report into `folder` (made when missing). False with `error`
+// naming the file that could not be written.
+// With `png` the plots are written as levelN.png as well.
+bool WriteBalanceReport(const std::string& folder, const std::vector<LevelRun>& runs, const PacingTargets& targets,
+                        std::string& error, bool png = false);
+
+}  // namespace easel

@@ -1,0 +1,239 @@
+#include "app/SimulationRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/VipPainting.h"
+#include "customers/CoinParent.h"
+#include "customers/ShopLoopBot.h"
+#include "platform/clients/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/DataFolder.h"
+#include "platform/ui/UIButton.h"
+#include "player/Player.h"
+#include "shell/GameRuntime.h"
+#include "shell/LevelUpFeatures.h"
+#include "shell/LevelUpFeaturesDataSO.h"
+#include "shell/PlayerDataSO.h"
+#include "shell/UIManager.h"
+#include "unlocks/LockedArea.h"
+#include "unlocks/NextLevelParent.h"
+
+namespace easel {
+
+namespace {
+
+using game::LevelUpFeaturesDataSO;
+using game::LockedArea;
+
+int PriceAt(const std::vector<int>& prices, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < prices.size() ? prices[static_cast<std::size_t>(index)] : 0;
+}
+
+// Watches one level for purchases: areas paid down (a shelf group's price rises as others are
+// started, so its price is the highest seen while it was locked) and what the stand sold.
+class PurchaseWatch {
+public:
+    void Begin(double now) {
+        start_ = now;
+        areas_.clear();
+        for (LockedArea* a : FindObjectsOfType<LockedArea>(true)) {
+            if (dynamic_cast<game::NextLevelParent*>(a)) continue;
+            areas_.push_back({a, a->gameObject().name, a->IsUnlocked() ? 0 : a->OpeningMoney(), a->IsUnlocked()});
+        }
+        stand_ = Snapshot();
+    }
+
+    void Check(double now, std::vector<SimPurchase>& out) {
+        const double t = now - start_;
+        for (Watched& w : areas_) {
+            if (w.done || !w.area) continue;
+            if (w.area->IsUnlocked()) {
+                w.done = true;
+                out.push_back({t, w.name, w.price});
+            } else if (w.area->OpeningMoney() > w.price) {
+                w.price = w.area->OpeningMoney();
+            }
+        }
+        const Stand now_ = Snapshot();
+        const LevelUpFeaturesDataSO* e = Economy();
+        if (!e) return;
+        if (now_.cashier && !stand_.cashier) out.push_back({t, "Cashier", e->CashierOpeningMoney});
+        for (int n = 0; n < 3; ++n)
+            if (now_.assistant[n] && !stand_.assistant[n])
+                out.push_back({t, "Assistant " + std::to_string(n + 1), PriceAt(e->AssistantsOpeningMoney, n)});
+        auto levels = [&](int before, int after, const std::vector<int>& prices, const std::string& what) {
+            for (int l = before; l < after; ++l) out.push_back({t, what + " " + std::to_string(l + 1), PriceAt(prices, l)});
+        };
+        levels(stand_.capacity, now_.capacity, e->PlayerLevelUpMoney, "Capacity");
+        levels(stand_.charge, now_.charge, e->ChargeSpeedLevelUpMoney, "Charging speed");
+        levels(stand_.staffSpeed, now_.staffSpeed, e->AssistantsSpeedLevelUpMoney, "Assistant speed");
+        levels(stand_.staffCapacity, now_.staffCapacity, e->AssistantsCapacityLevelUpMoney, "Assistant capacity");
+        stand_ = now_;
+    }
+
+private:
+    struct Watched {
+        Ref<LockedArea> area;
+        std::string name;
+        int price = 0;
+        bool done = false;
+    };
+    struct Stand {
+        bool cashier = false;
+        bool assistant[3] = {false, false, false};
+        int capacity = 0, charge = 0, staffSpeed = 0, staffCapacity = 0;
+    };
+    static const LevelUpFeaturesDataSO* Economy() {
+        const game::LevelUpFeatures* f = game::LevelUpFeatures::Instance.get();
+        return f ? f->levelUpFeaturesDataSO.get() : nullptr;
+    }
+    static Stand Snapshot() {
+        Stand s;
+        if (const LevelUpFeaturesDataSO* e = Economy()) {
+            s.cashier = e->CashierOpen;
+            s.assistant[0] = e->Assistant1Open;
+            s.assistant[1] = e->Assistant2Open;
+            s.assistant[2] = e->Assistant3Open;
+            s.charge = e->ChargeSpeedLevelNumber;
+            s.staffSpeed = e->AssistantSpeedLevelNumber;
+            s.staffCapacity = e->AssistantCapacityLevelNumber;
+        }
+        if (const game::Player* p = game::Player::Instance.get())
+            if (const game::PlayerDataSO* d = p->playerDataSO.get()) s.capacity = d->playerLevelNumber;
+        return s;
+    }
+
+    double start_ = 0;
+    std::vector<Watched> areas_;
+    Stand stand_;
+};
+
+game::ShopLoopBot* AddPlayer(const SimulationStrategy& s) {
+    auto* bot = CreateGameObject("SimulatedPlayer")->AddComponent<game::ShopLoopBot>();
+    bot->keepBuying = true;
+    bot->showUpgradeStand = true;
+    bot->buyStaff = s.hireStaff;
+    bot->buyUpgrades = s.buyUpgrades;
+    bot->buyPlainAreas = s.buyPlainAreas;
+    bot->queueBeforeServing = s.queueBeforeServing;
+    bot->waitBeforeServing = s.waitBeforeServing;
+    if (s.draw) bot->paintForVip = VipPaintingRounds();
+    return bot;
+}
+
+bool PressContinue() {
+    const game::UIManager* ui = game::UIManager::instance.get();
+    if (!ui || !ui->levelCompletePanel || !ui->levelCompletePanel->activeInHierarchy()) return false;
+    for (UIButton* b : ui->levelCompletePanel->GetComponentsInChildren<UIButton>())
+        for (const ButtonBinding& bind : b->onClick)
+            if (bind.operation == "OnTapToContinue" && b->Click()) return true;
+    return false;
+}
+
+// Removes the seed's data folder when the run ends, however it ends.
+struct FreshFolder {
+    std::string path;
+    FreshFolder() {
+        char tmpl[] = "/tmp/easel-simulate-XXXXXX";
+        if (const char* p = mkdtemp(tmpl)) path = p;
+    }
+    ~FreshFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progress, std::vector<LevelRun>& runs,
+                   std::string& error) {
+    const SimulationStrategy& s = plan.strategy;
+    const float dt = s.timeStep;
+    for (const std::uint64_t seed : plan.seeds) {
+        FreshFolder folder;
+        if (folder.path.empty()) {
+            error = "no temporary data folder could be made";
+            return false;
+        }
+        auto runtime = std::make_unique<game::GameRuntime>();
+        game::RuntimeOptions options;
+        options.contentDir = plan.contentDir;
+        options.dataDir = folder.path;
+        options.seed = seed;
+        if (!runtime->Open(options, error)) return false;
+        Engine& engine = runtime->engine();
+        engine.time().fixedDeltaTime = s.fixedStep;
+        const int startLevel = plan.inTurn ? 1 : plan.firstLevel;
+        if (!runtime->LoadScene(plan.inTurn ? 0 : startLevel, error)) return false;
+        for (int i = 0; i < 2000 && engine.activeScene().buildIndex() != startLevel; ++i) engine.Step(dt);
+        if (engine.activeScene().buildIndex() != startLevel) {
+            error = "level " + std::to_string(startLevel) + " did not start";
+            return false;
+        }
+        int earned = 0;
+        Subscription onCollect = game::CoinParent::collected.Subscribe([&](int worth) { earned += worth; });
+        for (int level = startLevel; level <= plan.lastLevel; ++level) {
+            engine.Step(dt);
+            LevelRun run;
+            run.level = level;
+            run.seed = seed;
+            const game::Player* player = game::Player::Instance.get();
+            run.startWallet = player ? player->wallet() : 0;
+            if (const auto* gate = FindObjectOfType<game::NextLevelParent>()) run.gatePrice = gate->OpeningMoney();
+            game::ShopLoopBot* bot = AddPlayer(s);
+            Ref<game::ShopLoopBot> botRef(bot);
+            PurchaseWatch watch;
+            const double start = engine.time().time;
+            watch.Begin(start);
+            earned = 0;
+            double nextSample = 0;
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double limit = s.maxMinutes * 60.0;
+            for (;;) {
+                const double t = engine.time().time - start;
+                if (t + 1e-9 >= nextSample) {
+                    player = game::Player::Instance.get();
+                    run.samples.push_back({t, player ? player->wallet() : 0, earned});
+                    nextSample += s.sampleSeconds;
+                }
+                if (botRef && botRef->secondsToWin() >= 0) break;
+                if (t >= limit || !botRef) break;
+                engine.Step(dt);
+                ++run.frames;
+                watch.Check(engine.time().time, run.purchases);
+                if (progress && run.frames % 256 == 0) progress(level, seed, t);
+            }
+            run.gameSeconds = engine.time().time - start;
+            run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (botRef) {
+                run.idleSeconds = botRef->idleSeconds();
+                run.drawingsSold = botRef->drawingsSold();
+                if (botRef->secondsToWin() >= 0) {
+                    run.reachedGate = true;
+                    run.gateSecond = botRef->secondsToWin();
+                }
+            }
+            const bool won = run.reachedGate;
+            if (level >= plan.firstLevel) runs.push_back(std::move(run));
+            if (!won || level == plan.lastLevel) break;
+            // The win panel, then its continue button, as a player presses it.
+            bool pressed = false;
+            for (int i = 0; i < static_cast<int>(20 / dt) && !pressed; ++i) {
+                engine.Step(dt);
+                pressed = PressContinue();
+            }
+            for (int i = 0; i < 2000 && engine.activeScene().buildIndex() == level; ++i) engine.Step(dt);
+            if (engine.activeScene().buildIndex() != level + 1) break;  // the last level of the build list
+        }
+        runtime.reset();
+        Services::Reset();
+        DataFolder::SetOverride("");
+    }
+    return true;
+}
+
+}  // namespace easel
