@@ -41,7 +41,7 @@ namespace easel::game::test {
 namespace {
 
 constexpr double kGameSecondsCap = 2 * 3600;  // the scripted player wins well before this
-constexpr float kDt = 1.0f / 60;
+constexpr float kDt = 1.0f / 30;  // a 30 Hz frame, as a slower machine shows it; half the frames of 60 Hz
 
 int SumFirst(const std::vector<int>& prices, int n) {
     return std::accumulate(prices.begin(), prices.begin() + std::clamp<std::ptrdiff_t>(n, 0, std::ssize(prices)), 0);
