@@ -85,7 +85,7 @@ bool PlotLevel(const std::string& svgPath, int level, const std::vector<LevelRun
         }
         const std::string legend = "seed " + std::to_string(r.seed);
         pls.col0(2 + static_cast<int>(k % kColours));
-        pls.mtex("t", -3.0 - 1.2 * static_cast<PLFLT>(k), 0.02, 0, legend.c_str());  // below the gate's dashes
+        pls.mtex("t", -4.5 - 1.2 * static_cast<PLFLT>(k), 0.02, 0, legend.c_str());  // below the gate's dashes
     }
     // The income per minute.
     pls.col0(1);

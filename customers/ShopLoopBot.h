@@ -9,11 +9,13 @@
 // much game time.
 //
 // With keepBuying (the whole-level player) it goes on once the shop has its first artist and
-// shelf group: it buys the cheapest affordable locked artist area or shelf group, walks onto
-// the upgrade stand whenever the wallet covers a hire or an upgrade there and presses the
-// canvas buttons as a finger would (then the close button), and, once the wallet covers the
-// gate, stands on the gate until it is paid and the level is won. Then it stands still
-// ("bot: gate paid after ... s"); with quitOnWin it asks the application to quit.
+// shelf group: before carrying more it buys the cheapest affordable thing on show (a locked
+// artist area, shelf group or draw area, a plain area with buyPlainAreas, or a hire or upgrade
+// at the stand, where it presses the canvas buttons as a finger would, then the close button),
+// and, once the wallet covers the gate, stands on the gate until it is paid and the level is
+// won. Then it stands still ("bot: gate paid after ... s"); with quitOnWin it asks the
+// application to quit. It walks along the navigation mesh's path, and closes the upgrade
+// canvas when it opened it only in passing.
 #include <functional>
 #include <string>
 #include <vector>
