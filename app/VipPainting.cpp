@@ -4,22 +4,27 @@
 #include <optional>
 
 #include "drawing/DrawArea.h"
+#include "drawing/DrawLine.h"
 #include "drawing/DrawingBot.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 
 namespace easel {
 
-std::function<std::function<game::ShopLoopBot::Round()>()> VipPaintingRounds() {
+std::function<std::function<game::ShopLoopBot::Round()>(bool)> VipPaintingRounds() {
     using Round = game::ShopLoopBot::Round;
-    return []() -> std::function<Round()> {
+    return [](bool turnBegun) -> std::function<Round()> {
         bool free = false;
-        for (game::DrawArea* a : FindObjectsOfType<game::DrawArea>())
+        game::DrawArea* busy = nullptr;
+        for (game::DrawArea* a : FindObjectsOfType<game::DrawArea>()) {
             if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled()) free = true;
-        if (!free) return {};
+            if (a->drawLine && a->drawLine->drawSystemActive) busy = a;
+        }
+        if (!busy && (turnBegun || !free)) return {};
         GameObject* holder = CreateGameObject("PaintingRound");
         auto* painter = holder->AddComponent<game::DrawingBot>();
         painter->quitWhenDone = false;
+        if (busy) painter->PaintIn(*busy);
         Ref<game::DrawingBot> ref(painter);
         auto over = std::make_shared<std::optional<Round>>();
         return [ref, over]() {

@@ -5,8 +5,9 @@
 
 namespace easel {
 
-// For ShopLoopBot::paintForVip: starts a round when a draw area is free (its zone is on and
-// shown); the round's object is removed once it is over.
-std::function<std::function<game::ShopLoopBot::Round()>()> VipPaintingRounds();
+// For ShopLoopBot::paintForVip: starts a round in the draw area whose drawing turn has begun,
+// or (unless only that is asked for) in a free one (its zone on and shown); the round's object
+// is removed once it is over.
+std::function<std::function<game::ShopLoopBot::Round()>(bool)> VipPaintingRounds();
 
 }  // namespace easel

@@ -25,6 +25,7 @@
 #include "products/StackArea.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UIButton.h"
+#include "shell/CanvasManager.h"
 #include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PlayerDataSO.h"
@@ -242,9 +243,9 @@ bool ShopLoopBot::PayTheGate(int wallet) {
     return false;
 }
 
-bool ShopLoopBot::StartDrawing() {
+bool ShopLoopBot::StartDrawing(bool turnBegun) {
     if (!paintForVip) return false;
-    round_ = paintForVip();
+    round_ = paintForVip(turnBegun);
     if (!round_) return false;
     Begin(Errand::Draw, PlayerAt(), "paint for a VIP");
     return true;
@@ -524,6 +525,23 @@ void ShopLoopBot::Update() {
             }
         Decide();
     }
+    // A new colour's announcement hides the joystick until its button is pressed.
+    if (const CanvasManager* canvases = CanvasManager::Instance.get())
+        if (GameObject* info = canvases->informationCanvas.get(); info && info->activeInHierarchy()) {
+            Engine::Current()->input().FeedJoystick(Vec2(0));
+            for (UIButton* b : info->GetComponentsInChildren<UIButton>())
+                if (b->interactable && b->Click()) {
+                    Log::Info("bot: closed the new colour's announcement");
+                    break;
+                }
+            return;
+        }
+    // A drawing turn that began under the player (a draw area just bought) hides the joystick
+    // until the picture is done: paint it.
+    if (errand_ != Errand::Draw && paintForVip)
+        if (const CanvasManager* canvases = CanvasManager::Instance.get();
+            canvases && canvases->joystickCanvas && !canvases->joystickCanvas->activeInHierarchy() && StartDrawing(true))
+            return;
     // Passing over the stand on another errand opens its canvas and freezes the player: close it,
     // as a player who did not mean to stop there would.
     if (!stand_) stand_ = Stand();

@@ -47,10 +47,12 @@ public:
     // Paints for VIPs (a whole round: paint, haggle, serve, collect) when there is nothing to
     // collect, serve, carry or buy; at a start with an empty wallet and no artist yet it is the
     // only way to the first coins. The painting player lives above this layer, so it is handed
-    // in: paintForVip starts a round when a draw area is free and returns how the round
-    // stands (asked every frame until it is over), or returns nothing when no area is free.
+    // in: paintForVip(false) starts a round when a draw area is free and returns how the round
+    // stands (asked every frame until it is over), or returns nothing when no area is free;
+    // paintForVip(true) only takes over a drawing turn that began under the player (a draw
+    // area bought by standing on it opens beneath it).
     enum class Round { Running, Sold, Failed };
-    std::function<std::function<Round()>()> paintForVip;
+    std::function<std::function<Round()>(bool turnBegun)> paintForVip;
     bool buyPlainAreas = false;    // with keepBuying: plain areas (decoration, space) too
     // The upgrade stand is shown by the guide after the first picture sold in a draw area; this
     // player never paints, so it shows the stand itself at its start when set.
@@ -80,7 +82,7 @@ private:
     void Begin(Errand e, const Vec3& goal, const std::string& line);
     Vec3 Goal() const;
     bool DecideMore(int wallet);
-    bool StartDrawing();
+    bool StartDrawing(bool turnBegun = false);
     bool PayTheGate(int wallet);
     void PressOnCanvas();
     void CloseCanvas();

@@ -133,6 +133,11 @@ void DrawingBot::Update() {
     (this->*handlers[static_cast<std::size_t>(step_)])();
 }
 
+void DrawingBot::PaintIn(DrawArea& area) {
+    area_ = &area;
+    SetStep(Step::WaitForCanvas, "painting in the draw area the player stands in");
+}
+
 void DrawingBot::WalkToArea() {
     if (!area_) {
         for (DrawArea* a : FindObjectsOfType<DrawArea>())

@@ -35,6 +35,10 @@ public:
     int agreedPrice() const { return agreed_; }
     int walletBeforeSale() const { return walletBefore_; }
 
+    // Paints in this draw area, whose drawing turn has already begun (the player stands in it),
+    // instead of walking to a free one.
+    void PaintIn(DrawArea& area);
+
     void Update() override;
 
 private:
