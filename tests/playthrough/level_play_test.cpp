@@ -213,7 +213,7 @@ TEST_F(LevelPlay, LevelOneFromAFreshInstallToTheGateThenLevelTwoStartsWithTheRes
     for (ArtistAreaParent* a : FindObjectsOfType<ArtistAreaParent>(true))
         EXPECT_FALSE(a->IsUnlocked()) << a->gameObject().name << " starts locked";
     for (ShelfParent* a : FindObjectsOfType<ShelfParent>(true))
-        EXPECT_FALSE(a->IsUnlocked()) << a->gameObject().name << " starts locked";
+        EXPECT_EQ(a->IsUnlocked(), a->firstShelf) << a->gameObject().name << " starts as authored: open only when it is the first shelf";
     NextLevelParent* gate2 = engine.activeScene().FindObjectOfType<NextLevelParent>();
     ASSERT_NE(gate2, nullptr);
     EXPECT_FALSE(gate2->IsUnlocked());
