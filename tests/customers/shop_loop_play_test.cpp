@@ -20,6 +20,7 @@
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
+#include "tests/support/AreaSpending.h"
 #include "tests/support/RuntimeFixture.h"
 #include "unlocks/LockedArea.h"
 
@@ -58,12 +59,7 @@ TEST_F(ShopLoopPlay, TenMinutesOfStockingServingAndCollecting) {
     Player* player = Player::Instance.get();
     ASSERT_NE(player, nullptr);
     const int startWallet = player->wallet();
-    std::map<const LockedArea*, int> startPrices;
-    std::vector<Ref<LockedArea>> areas;
-    for (LockedArea* a : FindObjectsOfType<LockedArea>(true)) {
-        startPrices[a] = a->IsUnlocked() ? 0 : a->OpeningMoney();
-        areas.emplace_back(a);
-    }
+    const AreaSpending spending;
 
     Ledger ledger;
     Subscription collected = CoinParent::collected.Subscribe([&](int worth) {
@@ -118,11 +114,7 @@ TEST_F(ShopLoopPlay, TenMinutesOfStockingServingAndCollecting) {
             longest = std::max(longest, end - v.arrived);
         }
     }
-    int bought = 0;
-    for (const auto& a : areas) {
-        ASSERT_TRUE(a);
-        bought += startPrices[a.get()] - (a->IsUnlocked() ? 0 : a->OpeningMoney());
-    }
+    const int bought = spending.Paid();
     std::cout << "customers " << ledger.visits.size() << " (left " << left << ", still in " << stillIn << ", gave up "
               << gaveUp << "), paintings taken " << taken << ", paid " << paid << ", piles collected " << ledger.piles
               << " worth " << ledger.collectedWorth << ", bought " << bought << ", wallet " << startWallet << " -> "

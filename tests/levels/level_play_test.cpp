@@ -22,6 +22,7 @@
 #include "player/Player.h"
 #include "shell/UIManager.h"
 #include "tutorial/TutorialManager.h"
+#include "tests/support/AreaSpending.h"
 #include "tests/support/RuntimeFixture.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/NextLevelParent.h"
@@ -82,12 +83,7 @@ TEST_P(ShopLoopInLevel, CustomersBuyAndPay) {
     Player* player = Player::Instance.get();
     ASSERT_NE(player, nullptr);
     const int startWallet = player->wallet();
-    std::map<const LockedArea*, int> startPrices;
-    std::vector<Ref<LockedArea>> areas;
-    for (LockedArea* a : FindObjectsOfType<LockedArea>(true)) {
-        startPrices[a] = a->IsUnlocked() ? 0 : a->OpeningMoney();
-        areas.emplace_back(a);
-    }
+    const AreaSpending spending;
     // The level's starting money (levels 2 and 3) is collected with the customers' piles.
     const int levelMoney = LevelMoney();
     int collected = 0, took = 0, paid = 0, gaveUp = 0;
@@ -110,11 +106,7 @@ TEST_P(ShopLoopInLevel, CustomersBuyAndPay) {
     ASSERT_TRUE(engine.quitRequested()) << "the shopkeeper quits after its time";
     for (int i = 0; i < 180 || engine.time().time - lastCollection < 1.5; ++i) engine.Step(kFrame);
 
-    int bought = 0;
-    for (const auto& a : areas) {
-        ASSERT_TRUE(a);
-        bought += startPrices[a.get()] - (a->IsUnlocked() ? 0 : a->OpeningMoney());
-    }
+    const int bought = spending.Paid();
     std::cout << "level " << c.level << ": customers " << customers.size() << ", paintings taken " << took
               << ", paid " << paid << ", collected " << collected << " (level money " << levelMoney << ")" << ", bought " << bought << ", wallet "
               << startWallet << " -> " << player->wallet() << "\n";

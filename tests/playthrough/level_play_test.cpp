@@ -36,6 +36,7 @@
 #include "shell/UIManager.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/NextLevelParent.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace easel::game::test {
 namespace {
@@ -58,22 +59,8 @@ int SpentAtStand(const LevelUpFeaturesDataSO& e, const PlayerDataSO& player) {
     return spent;
 }
 
-class LevelPlay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-level-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
-    }
-    std::string folder_;
-    std::unique_ptr<GameRuntime> runtime_;
-};
+// The runtime is made by the test itself, with the options of a fresh install.
+class LevelPlay : public RuntimeFixture {};
 
 TEST_F(LevelPlay, LevelOneFromAFreshInstallToTheGateThenLevelTwoStartsWithTheResetShop) {
     runtime_ = std::make_unique<GameRuntime>();
