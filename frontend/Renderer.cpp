@@ -15,6 +15,7 @@
 #include "frontend/FontAtlas.h"
 #include "frontend/Gl.h"
 #include "frontend/IconAtlas.h"
+#include "frontend/RenderGather.h"
 #include "frontend/Shaders.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -84,53 +85,13 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
-struct Instance {
-    float model[16];
-    float color[4];
-    float params[4];  // unlit, emission, receives shadows, 0
-};
-
-struct OverlayVertex {
-    float pos[3];
-    float uv[2];
-    float color[4];
-    float extra[4];
-    float local[2];
-    float mode[2];
-};
-
-enum Mode { kShape = 0, kIcon = 1, kText = 2, kPlain = 3 };
-
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::size_t vertexCount = 0;
     std::vector<std::pair<GLsizei, GLsizei>> submeshes;  // first index, count
 };
 
-// Builds overlay geometry (world or screen space) as loose triangles.
-struct OverlayBuilder {
-    std::vector<OverlayVertex> v;
-    void Vertex(Vec3 p, Vec2 uv, Color c, Vec4 extra, Vec2 local, float mode, float mode2 = 0) {
-        v.push_back({{p.x, p.y, p.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {extra.x, extra.y, extra.z, extra.w},
-                     {local.x, local.y}, {mode, mode2}});
-    }
-    // Corners a (uv0), b, c, d counter-clockwise; uv rect (u0, v0, u1, v1) with v0 at a/b.
-    void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 uv, Color col, float mode, Vec4 extra = Vec4(0),
-              Vec2 la = Vec2(0), Vec2 lb = Vec2(0), Vec2 lc = Vec2(0), Vec2 ld = Vec2(0), float mode2 = 0) {
-        // a bottom-left, b bottom-right, c top-right, d top-left; uv v runs down the image.
-        const Vec2 ua{uv.x, uv.w}, ub{uv.z, uv.w}, uc{uv.z, uv.y}, ud{uv.x, uv.y};
-        Vertex(a, ua, col, extra, la, mode, mode2);
-        Vertex(b, ub, col, extra, lb, mode, mode2);
-        Vertex(c, uc, col, extra, lc, mode, mode2);
-        Vertex(a, ua, col, extra, la, mode, mode2);
-        Vertex(c, uc, col, extra, lc, mode, mode2);
-        Vertex(d, ud, col, extra, ld, mode, mode2);
-    }
-};
-
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-int ModeOf(const OverlayVertex& v) { return std::clamp(static_cast<int>(v.mode[0] + 0.5f), 0, 3); }
 
 // Puts the interface's triangles in an order that needs fewer shader changes and draws the
 // same picture: a piece (consecutive triangles of one mode) moves back to join the latest
@@ -180,48 +141,6 @@ void GroupByMode(const std::vector<OverlayVertex>& in, std::vector<OverlayVertex
         for (const Piece& p : r.pieces) out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(p.first), in.begin() + static_cast<std::ptrdiff_t>(p.end));
 }
 
-// An axis-aligned box that starts empty.
-struct Bounds {
-    Vec3 min{1e30f}, max{-1e30f};
-    bool empty() const { return min.x > max.x; }
-    void Add(Vec3 c, Vec3 half) {
-        min = glm::min(min, c - half);
-        max = glm::max(max, c + half);
-    }
-    void Add(const Bounds& b) {
-        if (!b.empty()) min = glm::min(min, b.min), max = glm::max(max, b.max);
-    }
-};
-
-// Everything one frame's passes share: the camera, the light and the shadow volume.
-struct FrameView {
-    int width = 0, height = 0;  // the bound framebuffer
-    Vec2 screen{0};
-    Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
-    Vec3 camPos{0, 10, -10}, camFwd{0, -0.7071f, 0.7071f}, camRight{1, 0, 0}, camUp{0, 0.7071f, 0.7071f};
-    Color clear{0.74f, 0.86f, 0.95f, 1};
-    float fov = 60, aspect = 1;
-    float focalPixels = 1;  // scene-target pixels per unit of size at one unit of depth
-    std::array<Vec4, 6> frustum{};  // planes of the view, normals pointing in
-
-    // False when a box (centre, half size) lies wholly outside the view.
-    bool Sees(Vec3 c, Vec3 half) const {
-        for (const Vec4& p : frustum)
-            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w + std::abs(p.x) * half.x + std::abs(p.y) * half.y +
-                    std::abs(p.z) * half.z <
-                0)
-                return false;
-        return true;
-    }
-    Vec3 lightDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
-    Vec3 lightColor{0.72f, 0.70f, 0.66f}, sky{0.58f, 0.60f, 0.66f}, ground{0.40f, 0.38f, 0.36f};
-    float shadowStrength = 0.55f;
-    bool shadows = true;  // the light casts them and the quality draws them
-    Mat4 lightViewProj{1.0f};
-    Vec2 shadowTexel{0};   // one map texel, in world metres (x, y of the light's view)
-    float shadowDepthRange = 1;
-};
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -233,7 +152,6 @@ struct Renderer::Impl {
     bool ready = false;  // Init succeeded
     static constexpr int kDetails = 4;  // MeshDetail
     std::array<std::array<GpuMesh, kDetails>, static_cast<int>(PrimitiveMesh::Count)> meshes;
-    std::array<Vec3, static_cast<int>(PrimitiveMesh::Count)> meshCentre{}, meshHalf{};
     GLuint instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
     // Two overlay buffers, for the world's quads and the interface's: each is written once a
@@ -259,21 +177,7 @@ struct Renderer::Impl {
         int width = 0, height = 0, samples = 0;
     } target;
 
-    // Per frame.
-    enum Bucket { kOpaque = 0, kBackdrop = 1, kTransparent = 2 };
-    struct BatchKey {
-        int bucket, mesh, detail, submesh;
-        bool operator<(const BatchKey& o) const {
-            return std::tie(bucket, mesh, detail, submesh) < std::tie(o.bucket, o.mesh, o.detail, o.submesh);
-        }
-    };
-    struct Batch {
-        std::vector<Instance> instances;
-        std::vector<Instance> shadowCasters;
-        std::vector<float> depth;  // view depth of each instance
-        float nearest = 0;
-    };
-    std::map<BatchKey, Batch> batches;
+    RenderGather gather{icons, font};
     // A draw of a batch: instanced (offset into the instance buffer, count instances), or
     // expanded (count copies of the mesh written out in world space from vertex `offset`).
     struct Range {
@@ -311,22 +215,12 @@ struct Renderer::Impl {
     void ExpandInto(const BatchKey& key, bool shadow, const std::vector<Instance>& list, std::vector<Range>& out);
     GLuint PatternFor(int mesh, int submesh, int copies);
     std::vector<Range> shadowRanges, opaqueRanges, transparentRanges;
-    struct OverlayItem {
-        float depth;
-        int order;
-        std::uint32_t first, count;
-    };
-    OverlayBuilder world, ui, sortedWorld;
+    OverlayBuilder ui, sortedWorld;
     std::vector<OverlayVertex> groupedUi;
-    std::vector<OverlayItem> worldItems;
     std::vector<GlyphQuad> glyphs;
-    Bounds casterBounds, receiverBounds;
 
     // The passes of a frame, in order (Renderer::Render).
     FrameView PrepareView(int width, int height, const RenderQuality& q);
-    void Gather(Engine& engine, const FrameView& f, const std::function<void(std::vector<DebugLineVertex>&)>& debugLines,
-                RenderStats& stats);
-    void FitShadowVolume(FrameView& f, const RenderQuality& q);
     void BuildRanges(const FrameView& f, RenderStats& stats);
     void ShadowPass(const FrameView& f, const RenderQuality& q);
     void BindSceneTarget(const FrameView& f, GLuint output, float scale);
@@ -338,14 +232,7 @@ struct Renderer::Impl {
                        RenderStats& stats);
 
     // Parts of the passes.
-    void GatherMesh(MeshRenderer& r, const FrameView& f);
-    void GatherSprite(SpriteRenderer& s, const FrameView& f, RenderStats& stats);
-    void GatherParticles(ParticleEffect& fx, const FrameView& f, RenderStats& stats);
-    void GatherWorldText(WorldText& wt, const FrameView& f, RenderStats& stats);
-    void GatherLine(LineRenderer& lr, const FrameView& f, RenderStats& stats);
-    void GatherDebugLines(const std::function<void(std::vector<DebugLineVertex>&)>& source, const FrameView& f);
     void GatherElement(const UIElementLayout& e);
-    void AddWorldItem(const FrameView& f, const Vec3& at, int order, std::size_t before);
     void UseLit(const FrameView& f, const RenderQuality& q);
     void DrawRanges(const std::vector<Range>& ranges, bool cullFlat);
     void ReleaseTarget();
@@ -418,41 +305,6 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    // Text lines laid out in a box: `origin` is the anchor point, axes span the text plane
-    // (units per font-size unit already applied).
-    void TextQuads(OverlayBuilder& out, const std::string& text, Vec3 origin, Vec3 xAxis, Vec3 yAxis,
-                   TextAlignment align, Color color, Color outline, float outlineDist) {
-        if (!font.loaded() || text.empty()) return;
-        std::vector<std::string_view> lines;
-        std::string_view rest(text);
-        for (;;) {
-            const auto nl = rest.find('\n');
-            lines.push_back(rest.substr(0, nl));
-            if (nl == std::string_view::npos) break;
-            rest = rest.substr(nl + 1);
-        }
-        const float lh = font.lineHeight();
-        const float total = lh * static_cast<float>(lines.size());
-        const int h = HorizontalOf(align), v = VerticalOf(align);
-        // Top of the block relative to the anchor.
-        const float top = v > 0 ? 0.0f : (v == 0 ? total * 0.5f : total);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const float w = font.LineWidth(lines[i]);
-            const float x = h < 0 ? 0.0f : (h == 0 ? -w * 0.5f : -w);
-            const float baseline = top - lh * static_cast<float>(i) - (lh - 1.0f) * 0.5f - font.ascent();
-            glyphs.clear();
-            font.LayoutLine(lines[i], {x, baseline}, glyphs);
-            for (const GlyphQuad& g : glyphs) {
-                const Vec3 a = origin + xAxis * g.min.x + yAxis * g.min.y;
-                const Vec3 b = origin + xAxis * g.max.x + yAxis * g.min.y;
-                const Vec3 c = origin + xAxis * g.max.x + yAxis * g.max.y;
-                const Vec3 d = origin + xAxis * g.min.x + yAxis * g.max.y;
-                out.Quad(a, b, c, d, {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y}, color, kText,
-                         {outline.r, outline.g, outline.b, outline.a}, {}, {}, {}, {}, outlineDist);
-            }
-        }
-    }
-
     // ---- interface ----
     // A rectangle (optionally an icon), filled by `fill`, in screen pixels.
     void UiShape(Vec2 min, Vec2 max, Color color, float radius, int icon, FillMethod method, int origin,
@@ -515,7 +367,7 @@ struct Renderer::Impl {
         const int h = HorizontalOf(align), v = VerticalOf(align);
         const Vec2 anchor{h < 0 ? min.x : (h == 0 ? (min.x + max.x) * 0.5f : max.x),
                           v > 0 ? max.y : (v == 0 ? (min.y + max.y) * 0.5f : min.y)};
-        TextQuads(ui, text, {anchor, 0}, {px, 0, 0}, {0, px, 0}, align, color, {0, 0, 0, 0}, 0);
+        AppendTextQuads(ui, font, glyphs, text, {anchor, 0}, {px, 0, 0}, {0, px, 0}, align, color, {0, 0, 0, 0}, 0);
     }
 };
 
@@ -596,10 +448,6 @@ bool Renderer::Init(std::string* error) {
         for (int d = 0; d < Impl::kDetails; ++d) {
             const MeshData& data = GetPrimitiveMesh(static_cast<PrimitiveMesh>(k), static_cast<MeshDetail>(d));
             GpuMesh& g = m.meshes[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)];
-            if (d == 0) {
-                m.meshCentre[static_cast<std::size_t>(k)] = (data.boundsMin + data.boundsMax) * 0.5f;
-                m.meshHalf[static_cast<std::size_t>(k)] = (data.boundsMax - data.boundsMin) * 0.5f;
-            }
             g.vertexCount = data.vertices.size();
             std::vector<std::uint32_t> indices;
             for (auto& sub : data.submeshes) {
@@ -715,8 +563,9 @@ void Renderer::Render(Engine& engine, int width, int height) {
     };
 
     FrameView f = m.PrepareView(width, height, quality);
-    m.Gather(engine, f, debugLines, stats_);
-    m.FitShadowVolume(f, quality);
+    m.ui.v.clear();
+    m.gather.Gather(engine, f, debugLines, stats_);
+    m.gather.FitShadowVolume(f, Impl::ShadowMapSize(quality.shadows));
     m.BuildRanges(f, stats_);
     endPass(RenderPass::Gather);
 
@@ -789,274 +638,7 @@ FrameView Renderer::Impl::PrepareView(int width, int height, const RenderQuality
     return f;
 }
 
-void Renderer::Impl::Gather(Engine& engine, const FrameView& f,
-                            const std::function<void(std::vector<DebugLineVertex>&)>& debugLines, RenderStats& stats) {
-    for (auto& [k, b] : batches) {
-        b.instances.clear();
-        b.shadowCasters.clear();
-        b.depth.clear();
-        b.nearest = 1e30f;
-    }
-    world.v.clear();
-    worldItems.clear();
-    ui.v.clear();
-    casterBounds = receiverBounds = Bounds{};
-
-    // Enabled renderers list themselves with the engine: no walk of the scenes' objects.
-    for (MeshRenderer* r : engine.Listed<MeshRenderer>()) GatherMesh(*r, f);
-    for (SpriteRenderer* sp : engine.Listed<SpriteRenderer>()) GatherSprite(*sp, f, stats);
-    for (ParticleEffect* fx : engine.Listed<ParticleEffect>()) GatherParticles(*fx, f, stats);
-    for (WorldText* t : engine.Listed<WorldText>()) GatherWorldText(*t, f, stats);
-    for (LineRenderer* l : engine.Listed<LineRenderer>()) GatherLine(*l, f, stats);
-    if (debugLines) GatherDebugLines(debugLines, f);
-}
-
-void Renderer::Impl::GatherMesh(MeshRenderer& r, const FrameView& f) {
-    const Mat4& model = r.transform().localToWorldMatrix();
-    const auto mesh = static_cast<std::size_t>(r.mesh);
-    // World bounds from the mesh's box: centre moved, half size through the matrix's axes.
-    const Vec3 centre = Vec3(model * Vec4(meshCentre[mesh], 1));
-    const Vec3 h = meshHalf[mesh];
-    const Vec3 half = glm::abs(Vec3(model[0])) * h.x + glm::abs(Vec3(model[1])) * h.y + glm::abs(Vec3(model[2])) * h.z;
-    const float depth = glm::dot(centre - f.camPos, f.camFwd);
-    // Floors and walls hide little and are hidden by much: drawn after the other opaque
-    // objects, so that the depth test skips their covered pixels.
-    const bool backdrop = glm::length(half) > 4.0f;
-    // Rounded shapes seen small are drawn with fewer vertices (by their size in pixels of the
-    // scene target, see DetailFor); their shadows with the fewest, the map's texels being
-    // coarser than that.
-    int detail = 0, shadowDetail = 0;
-    if (r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule || r.mesh == PrimitiveMesh::RoundedBox ||
-        r.mesh == PrimitiveMesh::Cylinder || r.mesh == PrimitiveMesh::Cone) {
-        const Vec3 axes{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))};
-        detail = static_cast<int>(DetailFor(r.mesh, half, axes, f.focalPixels / std::max(depth, 0.3f)));
-        shadowDetail = 3;
-    }
-    const bool seen = f.Sees(centre, half);
-    // Eyes and buttons cast no shadow worth a map texel.
-    const bool casts = r.castShadows && f.shadows && std::max(half.x, std::max(half.y, half.z)) >= 0.04f;
-    if (!seen && !casts) return;
-    const int subs = SubmeshCount(r.mesh);
-    for (int s = 0; s < subs; ++s) {
-        const Material& mat = r.MaterialFor(s);
-        if (mat.color.a <= 0.001f) continue;
-        Instance inst;
-        std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-        inst.color[0] = mat.color.r;
-        inst.color[1] = mat.color.g;
-        inst.color[2] = mat.color.b;
-        inst.color[3] = mat.color.a;
-        inst.params[0] = mat.unlit ? 1.0f : 0.0f;
-        inst.params[1] = mat.emission;
-        inst.params[2] = r.receiveShadows ? 1.0f : 0.0f;
-        inst.params[3] = 0;
-        const bool transparent = mat.color.a < 0.999f;
-        const int bucket = transparent ? kTransparent : (backdrop ? kBackdrop : kOpaque);
-        if (seen) {
-            Batch& b = batches[{bucket, static_cast<int>(r.mesh), detail, s}];
-            b.instances.push_back(inst);
-            b.depth.push_back(depth);
-            b.nearest = std::min(b.nearest, depth);
-        }
-        if (casts && !transparent) {
-            batches[{kOpaque, static_cast<int>(r.mesh), shadowDetail, s}].shadowCasters.push_back(inst);
-            casterBounds.Add(centre, half);
-        }
-        if (r.receiveShadows && !mat.unlit) receiverBounds.Add(centre, half);
-    }
-}
-
-void Renderer::Impl::AddWorldItem(const FrameView& f, const Vec3& at, int order, std::size_t before) {
-    const auto count = static_cast<std::uint32_t>(world.v.size() - before);
-    if (!count) return;
-    worldItems.push_back({glm::dot(at - f.camPos, f.camFwd), order, static_cast<std::uint32_t>(before), count});
-}
-
-void Renderer::Impl::GatherSprite(SpriteRenderer& s, const FrameView& f, RenderStats& stats) {
-    if (s.color.a <= 0.001f) return;
-    const std::size_t before = world.v.size();
-    const int icon = icons::IndexOf(s.sprite);
-    const Vec4 uv = icon >= 0 ? icons.UvRect(icon) : Vec4(0, 0, 1, 1);
-    const float mode = icon >= 0 ? kIcon : kPlain;
-    const Transform& tr = s.transform();
-    Vec3 a, b, cc, d;
-    const Vec3 p = tr.position();
-    if (s.faceCamera) {
-        const Vec3 sc = tr.lossyScale();
-        const Vec3 rx = f.camRight * (0.5f * sc.x), ry = f.camUp * (0.5f * sc.y);
-        a = p - rx - ry, b = p + rx - ry, cc = p + rx + ry, d = p - rx + ry;
-    } else {
-        // Seen from -z, where the object's +x is the viewer's right.
-        const Mat4& mm = tr.localToWorldMatrix();
-        a = Vec3(mm * Vec4(-0.5f, -0.5f, 0, 1));
-        b = Vec3(mm * Vec4(0.5f, -0.5f, 0, 1));
-        cc = Vec3(mm * Vec4(0.5f, 0.5f, 0, 1));
-        d = Vec3(mm * Vec4(-0.5f, 0.5f, 0, 1));
-    }
-    world.Quad(a, b, cc, d, uv, s.color, mode);
-    AddWorldItem(f, p, s.sortingOrder, before);
-    stats.overlayQuads += 1;
-}
-
-void Renderer::Impl::GatherParticles(ParticleEffect& fx, const FrameView& f, RenderStats& stats) {
-    const std::size_t before = world.v.size();
-    fx.ForEachParticle([&](const Particle& pt) {
-        Vec3 ax, ay;
-        if (pt.flat) ax = {1, 0, 0}, ay = {0, 0, 1};
-        else ax = f.camRight, ay = f.camUp;
-        const float rad = glm::radians(pt.rotation);
-        const Vec3 rx = (ax * std::cos(rad) + ay * std::sin(rad)) * (0.5f * pt.size * pt.stretch);
-        const Vec3 ry = (-ax * std::sin(rad) + ay * std::cos(rad)) * (0.5f * pt.size);
-        const Vec3 q = pt.position;
-        const Vec4 uv = pt.icon >= 0 ? icons.UvRect(pt.icon) : Vec4(0, 0, 1, 1);
-        world.Quad(q - rx - ry, q + rx - ry, q + rx + ry, q - rx + ry, uv, pt.color, pt.icon >= 0 ? kIcon : kPlain);
-        stats.overlayQuads += 1;
-    });
-    AddWorldItem(f, fx.transform().position(), 1, before);
-}
-
-void Renderer::Impl::GatherWorldText(WorldText& wt, const FrameView& f, RenderStats& stats) {
-    if (wt.text.empty()) return;
-    const Transform& tr = wt.transform();
-    const Vec3 p = tr.position();
-    const Vec3 sc = tr.lossyScale();
-    const float size = wt.fontSize * std::abs(sc.y);
-    Vec3 ax, ay;
-    if (wt.faceCamera) {
-        ax = f.camRight;
-        ay = f.camUp;
-    } else {
-        ax = tr.right();  // read from -z
-        ay = tr.up();
-    }
-    const std::size_t before = world.v.size();
-    const float ow = std::clamp(wt.outlineWidth, 0.0f, 0.4f);
-    const float outlinePx = std::min(ow * font.bakedPixelSize() * 0.5f, 5.0f);
-    TextQuads(world, wt.text, p, ax * size, ay * size, wt.alignment, wt.color, wt.outlineColor,
-              outlinePx * font.distancePerPixel());
-    stats.overlayQuads += static_cast<int>((world.v.size() - before) / 6);
-    AddWorldItem(f, p, 2, before);
-}
-
-void Renderer::Impl::GatherLine(LineRenderer& lr, const FrameView& f, RenderStats& stats) {
-    if (lr.positionCount() < 2) return;
-    const std::vector<Vec3> pts = lr.WorldPositions();
-    const std::size_t before = world.v.size();
-    const float scale = lr.useWorldSpace ? 1.0f : std::abs(lr.transform().lossyScale().x);
-    const std::size_t n = pts.size();
-    auto side = [&](std::size_t i) {
-        Vec3 dir = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-        if (i > 0 && i + 1 < n) dir = pts[i + 1] - pts[i - 1];
-        if (glm::length(dir) < 1e-7f) dir = f.camRight;
-        const Vec3 toCam = glm::normalize(f.camPos - pts[i]);
-        Vec3 sd = glm::cross(glm::normalize(dir), toCam);
-        if (glm::length(sd) < 1e-6f) sd = f.camUp;
-        return glm::normalize(sd);
-    };
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
-        const float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-        const float w0 = glm::mix(lr.startWidth, lr.endWidth, t0) * lr.widthMultiplier * scale * 0.5f;
-        const float w1 = glm::mix(lr.startWidth, lr.endWidth, t1) * lr.widthMultiplier * scale * 0.5f;
-        const Color c0 = lr.colorGradient.Evaluate(t0), c1 = lr.colorGradient.Evaluate(t1);
-        const Vec3 s0 = side(i) * w0, s1 = side(i + 1) * w1;
-        Vec3 p0 = pts[i], p1 = pts[i + 1];
-        if (glm::length(p1 - p0) < 1e-6f) {  // a dot: a short square across it
-            p0 -= glm::normalize(glm::cross(s0, f.camFwd) + Vec3(1e-6f)) * w0;
-            p1 += glm::normalize(glm::cross(s0, f.camFwd) + Vec3(1e-6f)) * w0;
-        }
-        world.Vertex(p0 - s0, {0, 0}, c0, Vec4(0), {}, kPlain);
-        world.Vertex(p1 - s1, {0, 0}, c1, Vec4(0), {}, kPlain);
-        world.Vertex(p1 + s1, {0, 0}, c1, Vec4(0), {}, kPlain);
-        world.Vertex(p0 - s0, {0, 0}, c0, Vec4(0), {}, kPlain);
-        world.Vertex(p1 + s1, {0, 0}, c1, Vec4(0), {}, kPlain);
-        world.Vertex(p0 + s0, {0, 0}, c0, Vec4(0), {}, kPlain);
-        stats.overlayQuads += 1;
-    }
-    Vec3 mid(0);
-    for (const Vec3& q : pts) mid += q;
-    AddWorldItem(f, mid / static_cast<float>(n), 0, before);
-}
-
-void Renderer::Impl::GatherDebugLines(const std::function<void(std::vector<DebugLineVertex>&)>& source,
-                                      const FrameView& f) {
-    std::vector<DebugLineVertex> lines;
-    source(lines);
-    const std::size_t before = world.v.size();
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const Vec3 a = lines[i].position, b = lines[i + 1].position;
-        const float w = 0.02f + 0.002f * glm::length(f.camPos - a);
-        Vec3 sd = glm::cross(b - a, f.camFwd);
-        sd = glm::length(sd) > 1e-6f ? glm::normalize(sd) * w : f.camUp * w;
-        world.Quad(a - sd, b - sd, b + sd, a + sd, Vec4(0, 0, 1, 1), lines[i].color, kPlain);
-    }
-    if (world.v.size() > before)
-        worldItems.push_back({-1e9f, 1000, static_cast<std::uint32_t>(before),
-                              static_cast<std::uint32_t>(world.v.size() - before)});
-}
-
 int Renderer::Impl::ShadowMapSize(ShadowQuality q) { return q == ShadowQuality::Low ? 512 : 1024; }
-
-void Renderer::Impl::FitShadowVolume(FrameView& f, const RenderQuality& q) {
-    if (!f.shadows || casterBounds.empty()) {
-        f.shadows = f.shadows && !casterBounds.empty();
-        return;
-    }
-    const int size = ShadowMapSize(q.shadows);
-    const Vec3 up = std::abs(f.lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const Mat4 lightView = glm::lookAt(Vec3(0), f.lightDir, up);
-    auto toLight = [&](Vec3 p) { return Vec3(lightView * Vec4(p, 1)); };
-
-    // What the camera sees of the layer where shadows fall: the screen's corner rays cut by
-    // the planes at the lowest receiver and the highest caster (as far as 80 m).
-    Bounds scene = casterBounds;
-    scene.Add(receiverBounds);
-    const float yLow = std::max(scene.min.y, casterBounds.min.y - 1.0f), yHigh = casterBounds.max.y;
-    const Mat4 invViewProj = glm::inverse(f.viewProj);
-    Bounds seen;
-    for (Vec2 ndc : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
-        const Vec4 far4 = invViewProj * Vec4(ndc, 1, 1);
-        const Vec3 dir = glm::normalize(Vec3(far4) / far4.w - f.camPos);
-        for (float y : {yLow, yHigh}) {
-            float t = 80.0f;
-            if (std::abs(dir.y) > 1e-4f) {
-                const float hit = (y - f.camPos.y) / dir.y;
-                if (hit > 0) t = std::min(t, hit);
-            }
-            seen.Add(toLight(f.camPos + dir * t), Vec3(0));
-        }
-    }
-    seen.Add(toLight(f.camPos), Vec3(0));
-    // Only where there is something to cast or receive.
-    Bounds sceneLight;
-    for (int i = 0; i < 8; ++i)
-        sceneLight.Add(toLight({i & 1 ? scene.max.x : scene.min.x, i & 2 ? scene.max.y : scene.min.y,
-                                i & 4 ? scene.max.z : scene.min.z}),
-                       Vec3(0));
-    Vec2 lo = glm::max(Vec2(seen.min), Vec2(sceneLight.min)), hi = glm::min(Vec2(seen.max), Vec2(sceneLight.max));
-    if (hi.x <= lo.x || hi.y <= lo.y) {
-        f.shadows = false;
-        return;
-    }
-    // Whole-metre sizes and a volume snapped to whole texels: as the camera moves the map's
-    // texels stay put on the ground, so edges do not crawl.
-    const Vec2 extent = glm::ceil((hi - lo) + Vec2(1.0f));
-    const Vec2 texel = extent / static_cast<float>(size);
-    lo = glm::floor((lo + hi - extent) * 0.5f / texel) * texel;
-    hi = lo + extent;
-    // Light space looks down -z: near is the highest z of the casters.
-    Bounds casterLight;
-    for (int i = 0; i < 8; ++i)
-        casterLight.Add(toLight({i & 1 ? casterBounds.max.x : casterBounds.min.x,
-                                 i & 2 ? casterBounds.max.y : casterBounds.min.y,
-                                 i & 4 ? casterBounds.max.z : casterBounds.min.z}),
-                        Vec3(0));
-    const float zNear = -(std::max(casterLight.max.z, sceneLight.max.z) + 1.0f);
-    const float zFar = -(sceneLight.min.z - 1.0f);
-    f.lightViewProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, zNear, zFar) * lightView;
-    f.shadowTexel = texel;
-    f.shadowDepthRange = zFar - zNear;
-}
 
 void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
     uploaded.clear();
@@ -1074,20 +656,20 @@ void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
         uploaded.insert(uploaded.end(), list.begin(), list.end());
     };
     if (f.shadows)
-        for (auto& [key, b] : batches)
+        for (auto& [key, b] : gather.batches)
             if (!b.shadowCasters.empty()) push(shadowRanges, key, b.shadowCasters);
 
     // Opaque batches near to far (backdrops last), each batch's instances near to far as
     // well unless it is a large crowd of look-alikes (the sort would cost more than it saves);
     // transparent ones far to near.
     std::vector<std::pair<float, const BatchKey*>> order;
-    for (auto& [key, b] : batches)
+    for (auto& [key, b] : gather.batches)
         if (!b.instances.empty()) order.push_back({(key.bucket == kOpaque ? 0.0f : 1e6f) + b.nearest, &key});
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::uint32_t> idx;
     std::vector<Instance> sorted;
     for (const auto& [_, keyPtr] : order) {
-        Batch& b = batches[*keyPtr];
+        Batch& b = gather.batches[*keyPtr];
         const bool transparent = keyPtr->bucket == kTransparent;
         if (transparent || b.instances.size() <= 4096) {
             idx.resize(b.instances.size());
@@ -1105,7 +687,7 @@ void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
     }
     // Transparent batches: the farthest batch first.
     std::stable_sort(transparentRanges.begin(), transparentRanges.end(), [&](const Range& a, const Range& b) {
-        return batches[*a.key].nearest > batches[*b.key].nearest;
+        return gather.batches[*a.key].nearest > gather.batches[*b.key].nearest;
     });
     stats.meshBatches = static_cast<int>(opaqueRanges.size() + transparentRanges.size());
     UploadInstances(uploaded);
@@ -1392,14 +974,14 @@ void Renderer::Impl::TransparentPass(const FrameView& f, const RenderQuality& q)
 
 void Renderer::Impl::WorldOverlayPass(const FrameView& f) {
     // Sprites, particles, texts and lines: far to near.
-    std::stable_sort(worldItems.begin(), worldItems.end(), [](const OverlayItem& a, const OverlayItem& b) {
+    std::stable_sort(gather.worldItems.begin(), gather.worldItems.end(), [](const OverlayItem& a, const OverlayItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.order < b.order;
     });
     sortedWorld.v.clear();
-    sortedWorld.v.reserve(world.v.size());
-    for (const auto& it : worldItems)
-        sortedWorld.v.insert(sortedWorld.v.end(), world.v.begin() + it.first, world.v.begin() + it.first + it.count);
+    sortedWorld.v.reserve(gather.world.v.size());
+    for (const auto& it : gather.worldItems)
+        sortedWorld.v.insert(sortedWorld.v.end(), gather.world.v.begin() + it.first, gather.world.v.begin() + it.first + it.count);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
