@@ -15,8 +15,8 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "player/I_Interactive.h"
+#include "player/JoystickSteering.h"
 #include "player/Player.h"
-#include "player/PlayerMovement.h"
 #include "products/ArtistAreaParent.h"
 #include "products/PlayerStackManager.h"
 #include "products/Shelf.h"
@@ -430,15 +430,12 @@ bool ShopLoopBot::Done() const {
 }
 
 void ShopLoopBot::Steer(const Vec3& goal) {
-    Engine& engine = *Engine::Current();
-    const Player* player = ThePlayer();
-    const PlayerMovement* movement = player ? player->gameObject().GetComponent<PlayerMovement>() : nullptr;
     const float radius = errand_ == Errand::Collect ? 0.08f : arriveRadius;
     Vec3 d = goal - PlayerAt();
     d.y = 0;
     const float distance = glm::length(d);
-    if (distance < radius || !movement || !movement->cameraDir) {
-        engine.input().FeedJoystick(Vec2(0));
+    if (distance < radius || !CanSteer()) {
+        ReleaseStick();
         still_ = 0;
         return;
     }
@@ -474,9 +471,7 @@ void ShopLoopBot::Steer(const Vec3& goal) {
         sidestep_ -= dt;
         dir = glm::normalize(Vec3(-dir.z, 0, dir.x) * sideSign_ - dir * 0.3f);
     }
-    const float deflection = std::clamp(distance / 1.2f, 0.3f, 1.0f);
-    const Vec2 stick(glm::dot(dir, movement->cameraDir->right()), glm::dot(dir, movement->cameraDir->forward()));
-    engine.input().FeedJoystick(stick * deflection);
+    PushStick(dir, StickDeflection(distance, 1.2f));
 }
 
 Vec3 ShopLoopBot::Goal() const {

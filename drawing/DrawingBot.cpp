@@ -22,8 +22,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIRect.h"
+#include "player/JoystickSteering.h"
 #include "player/Player.h"
-#include "player/PlayerMovement.h"
 #include "products/StackBox.h"
 
 namespace easel::game {
@@ -75,27 +75,9 @@ void DrawingBot::SetStep(Step next, const std::string& line) {
 }
 
 void DrawingBot::Fail(const std::string& why) {
-    In().FeedJoystick(Vec2(0));
+    ReleaseStick();
     failed_ = true;
     SetStep(Step::Done, "gave up: " + why);
-}
-
-bool DrawingBot::Steer(const Vec3& goal, float radius) {
-    const Player* player = Player::Instance.get();
-    const PlayerMovement* movement = player ? player->gameObject().GetComponent<PlayerMovement>() : nullptr;
-    if (!player) return false;
-    Vec3 d = goal - player->transform().position();
-    d.y = 0;
-    const float distance = glm::length(d);
-    if (distance < radius || !movement || !movement->cameraDir) {
-        In().FeedJoystick(Vec2(0));
-        return distance < radius;
-    }
-    const Vec3 dir = d / distance;
-    const float deflection = std::clamp(distance / 1.5f, 0.3f, 1.0f);
-    In().FeedJoystick(Vec2(glm::dot(dir, movement->cameraDir->right()), glm::dot(dir, movement->cameraDir->forward())) *
-                      deflection);
-    return false;
 }
 
 bool DrawingBot::Tap(const std::string& objectName) {
@@ -145,7 +127,7 @@ void DrawingBot::WalkToArea() {
         if (!area_) return;
         Log::Info("bot: walking to " + area_->transform().parent()->gameObject().name);
     }
-    if (Steer(area_->transform().position(), 0.3f)) SetStep(Step::WaitForCanvas, "standing on the draw area");
+    if (SteerTowards(area_->transform().position(), 0.3f)) SetStep(Step::WaitForCanvas, "standing on the draw area");
 }
 
 void DrawingBot::WaitForCanvas() {
@@ -225,8 +207,8 @@ void DrawingBot::WaitForVip() {
             if (c->VIP && c->playerOfferArea && c->playerOfferArea->activeSelf()) vip_ = c;
         return;
     }
-    if (Steer(vip_->playerOfferArea->transform().position(), 0.2f) || vip_->offerMoney > 0) {
-        In().FeedJoystick(Vec2(0));
+    if (SteerTowards(vip_->playerOfferArea->transform().position(), 0.2f) || vip_->offerMoney > 0) {
+        ReleaseStick();
         SetStep(Step::Haggle, "in the offer zone, the VIP offers " + std::to_string(vip_->offerMoney));
     }
 }
@@ -259,7 +241,7 @@ void DrawingBot::Haggle() {
 void DrawingBot::Serve() {
     const CashierInteractionArea* serve = FindObjectOfType<CashierInteractionArea>();
     if (!serve) return Fail("no cash desk");
-    Steer(serve->transform().position(), 0.25f);
+    SteerTowards(serve->transform().position(), 0.25f);
     for (CoinParent* pile : FindObjectsOfType<CoinParent>())
         if (pile->isGold && pile->isCollectible) {
             gold_ = pile;
@@ -273,7 +255,7 @@ void DrawingBot::Collect() {
     // Other money may come in meanwhile (a level's coins collected with the same touch), so
     // the sale is done once the VIP's own pile has gone to the wallet.
     if (!gold_ && wallet >= walletBefore_ + agreed_) {
-        In().FeedJoystick(Vec2(0));
+        ReleaseStick();
         SetStep(Step::Done, "sold the painting for " + std::to_string(agreed_) + " coins, wallet " + std::to_string(wallet));
         return;
     }
@@ -281,10 +263,10 @@ void DrawingBot::Collect() {
         if (pile->isGold && pile->isCollectible) {
             Vec3 goal = pile->transform().position();
             if (pile->transform().childCount() > 0) goal = pile->transform().GetChild(0)->position();
-            Steer(goal, 0.06f);
+            SteerTowards(goal, 0.06f);
             return;
         }
-    In().FeedJoystick(Vec2(0));
+    ReleaseStick();
 }
 
 }  // namespace easel::game

@@ -54,8 +54,6 @@ private:
 
     void SetStep(Step next, const std::string& line);
     void Fail(const std::string& why);
-    // Walks the player towards `goal` with the joystick; true once within `radius`.
-    bool Steer(const Vec3& goal, float radius);
     // A press and release over an interface object's rectangle, spread over frames.
     bool Tap(const std::string& objectName);
     bool TapDone();

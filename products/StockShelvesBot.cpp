@@ -8,26 +8,21 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
+#include "player/JoystickSteering.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionDetector.h"
-#include "player/PlayerMovement.h"
 #include "products/ArtistAreaParent.h"
 #include "products/ArtistInteractionArea.h"
 #include "products/PlayerStackManager.h"
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/ShelfParent.h"
+#include "products/ShopAisles.h"
 #include "products/StackArea.h"
 #include "products/StackBox.h"
 
 namespace easel::game {
 namespace {
-// Aisle waypoints of level 1: between the shelf columns and beside the left-hand groups, so
-// that the walk goes round the stands and the plain areas in between.
-const Vec3 kAisleFront(-2.1f, 0, -1.6f);
-const Vec3 kAisleMiddle(-2.1f, 0, 1.2f);
-const Vec3 kLeftSide(-7.5f, 0, 5.5f);
-const Vec3 kLeftBack(-7.5f, 0, 9.5f);
 constexpr float kHopSeconds = 0.2f;  // a dropped painting's hop, after which the group counts it
 
 PlayerStackManager* StackOf(const Player* p) { return p ? p->gameObject().GetComponent<PlayerStackManager>() : nullptr; }
@@ -83,7 +78,7 @@ void StockShelvesBot::SetStep(Step step) {
 }
 
 void StockShelvesBot::Finish(bool ok, const std::string& line) {
-    Engine::Current()->input().FeedJoystick(Vec2(0));
+    ReleaseStick();
     Log::Info(line);
     done_ = true;
     failed_ = !ok;
@@ -92,25 +87,7 @@ void StockShelvesBot::Finish(bool ok, const std::string& line) {
     if (quitWhenDone) Engine::Current()->Quit();
 }
 
-void StockShelvesBot::Stand() { Engine::Current()->input().FeedJoystick(Vec2(0)); }
-
-void StockShelvesBot::Steer(const Vec3& goal) {
-    Engine& engine = *Engine::Current();
-    const Player* player = Player::Instance.get();
-    const PlayerMovement* movement = player ? player->gameObject().GetComponent<PlayerMovement>() : nullptr;
-    Vec3 d = goal - player->transform().position();
-    d.y = 0;
-    const float distance = glm::length(d);
-    if (distance < 1e-4f || !movement || !movement->cameraDir) {
-        Stand();
-        return;
-    }
-    // The stick's axes are walking directions in the camera-direction frame.
-    const Vec3 dir = d / distance;
-    const float deflection = std::clamp(distance / 1.5f, 0.3f, 1.0f);
-    const Vec2 stick(glm::dot(dir, movement->cameraDir->right()), glm::dot(dir, movement->cameraDir->forward()));
-    engine.input().FeedJoystick(stick * deflection);
-}
+void StockShelvesBot::Stand() { ReleaseStick(); }
 
 bool StockShelvesBot::Walk(const std::vector<Vec3>& route) {
     if (route_.empty()) {
@@ -125,7 +102,7 @@ bool StockShelvesBot::Walk(const std::vector<Vec3>& route) {
         Stand();
         return true;
     }
-    Steer(route_[waypoint_]);
+    SteerTowards(route_[waypoint_], 1e-4f);
     return false;
 }
 
@@ -138,12 +115,10 @@ Vec3 StockShelvesBot::PileSpot() const {
 // groups, through the left-hand aisle.
 std::vector<Vec3> StockShelvesBot::RouteTo(const Vec3& goal) const {
     const Vec3 at = Player::Instance->transform().position();
-    const bool toBack = goal.z > 6;
-    const bool fromBack = at.z > 6;
-    std::vector<Vec3> route;
-    if (toBack && !fromBack) route = {kAisleFront, kAisleMiddle, kLeftSide, kLeftBack};
-    else if (!toBack && fromBack) route = {kLeftBack, kLeftSide, kAisleMiddle, kAisleFront};
-    else if (!toBack) route = {kAisleFront};
+    const bool toBack = goal.z > kShopBackZ;
+    const bool fromBack = at.z > kShopBackZ;
+    std::vector<Vec3> route = AisleWaypoints(at, goal);
+    if (!toBack && !fromBack) route = {kAisleFront};
     route.push_back(goal);
     return route;
 }

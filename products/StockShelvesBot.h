@@ -55,7 +55,6 @@ private:
     void SetStep(Step step);
     void Finish(bool ok, const std::string& line);
     bool Walk(const std::vector<Vec3>& route);  // true once at the last point
-    void Steer(const Vec3& goal);
     void Stand();
     bool Check();
     std::vector<Vec3> RouteTo(const Vec3& goal) const;

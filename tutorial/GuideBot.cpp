@@ -15,12 +15,13 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "player/CameraFollow.h"
+#include "player/JoystickSteering.h"
 #include "player/Player.h"
-#include "player/PlayerMovement.h"
 #include "products/ArtistAreaParent.h"
 #include "products/ArtistInteractionArea.h"
 #include "products/PlayerStackManager.h"
 #include "products/ShelfInteractionArea.h"
+#include "products/ShopAisles.h"
 #include "products/StackArea.h"
 #include "shell/TutorialDataSO.h"
 #include "tutorial/GuideArrow.h"
@@ -34,18 +35,8 @@ static TypeRegistrar reg([] { TypeRegistry::Register<GuideBot, Behaviour>("Guide
 
 namespace {
 
-Input& In() { return Engine::Current()->input(); }
-
 // How far from a locked plain area's centre a walk keeps (its marking is about 3 units across).
 constexpr float kAreaClearance = 2.4f;
-
-// Aisle waypoints of level 1 between the front and the back of the shop: between the shelf
-// columns and along the left wall, round the stands.
-const Vec3 kAisleFront(-2.1f, 0, -1.6f);
-const Vec3 kAisleMiddle(-2.1f, 0, 1.2f);
-const Vec3 kLeftSide(-7.5f, 0, 5.5f);
-const Vec3 kLeftBack(-7.5f, 0, 9.5f);
-constexpr float kBackZ = 6;  // goals beyond this lie behind the shelves
 
 // What an arrow points at, by the object that holds it.
 std::string PlaceOf(const GuideArrow& arrow) {
@@ -88,7 +79,7 @@ void GuideBot::SetStep(Step next, const std::string& line) {
     stepTime_ = 0;
     goal_.reset();
     route_.clear();
-    In().FeedJoystick(Vec2(0));
+    ReleaseStick();
     Log::Info("bot: " + line);
     if (next == Step::Done && quitWhenDone) Engine::Current()->Quit();
 }
@@ -99,47 +90,37 @@ void GuideBot::Fail(const std::string& why) {
     SetStep(Step::Done, "gave up: " + why);
 }
 
-bool GuideBot::Steer(const Vec3& target, float radius) {
+bool GuideBot::SteerClear(const Vec3& target, float radius) {
     const Player* player = Player::Instance.get();
+    if (!player) return false;
     // Plain areas take coins from a player walking over them: go round a locked one that lies
     // on the way (a side step past its corner, on the side the player is already on).
     Vec3 goal = target;
-    if (player) {
-        const Vec3 from = player->transform().position();
-        Vec3 way = target - from;
-        way.y = 0;
-        const float length = glm::length(way);
-        if (length > 1e-3f) {
-            const Vec3 dir = way / length;
-            for (const Area* area : FindObjectsOfType<Area>()) {
-                if (area->IsUnlocked()) continue;
-                Vec3 c = area->transform().position() - from;
-                c.y = 0;
-                const float along = glm::dot(c, dir);
-                const Vec3 side = c - dir * along;
-                if (along <= 0 || along >= length || glm::length(side) > kAreaClearance) continue;
-                const Vec3 normal = glm::length(side) > 1e-3f ? -glm::normalize(side) : Vec3(-dir.z, 0, dir.x);
-                goal = area->transform().position() + normal * (kAreaClearance + 0.5f) + dir * kAreaClearance;
-                goal.y = from.y;
-                break;
-            }
+    const Vec3 from = player->transform().position();
+    Vec3 way = target - from;
+    way.y = 0;
+    const float length = glm::length(way);
+    if (length > 1e-3f) {
+        const Vec3 dir = way / length;
+        for (const Area* area : FindObjectsOfType<Area>()) {
+            if (area->IsUnlocked()) continue;
+            Vec3 c = area->transform().position() - from;
+            c.y = 0;
+            const float along = glm::dot(c, dir);
+            const Vec3 side = c - dir * along;
+            if (along <= 0 || along >= length || glm::length(side) > kAreaClearance) continue;
+            const Vec3 normal = glm::length(side) > 1e-3f ? -glm::normalize(side) : Vec3(-dir.z, 0, dir.x);
+            goal = area->transform().position() + normal * (kAreaClearance + 0.5f) + dir * kAreaClearance;
+            goal.y = from.y;
+            break;
         }
     }
-    const PlayerMovement* movement = player ? player->gameObject().GetComponent<PlayerMovement>() : nullptr;
-    if (!player) return false;
-    Vec3 d = goal - player->transform().position();
-    d.y = 0;
-    const float distance = glm::length(d);
-    const bool detour = goal != target;
-    if ((!detour && distance < radius) || distance < 1e-3f || !movement || !movement->cameraDir) {
-        In().FeedJoystick(Vec2(0));
-        return !detour && distance < radius;
+    // A side step goes at the full stick and on to the next goal; the goal itself eases in.
+    if (goal != target) {
+        SteerTowards(goal, 1e-3f, 0);
+        return false;
     }
-    const Vec3 dir = d / distance;
-    const float deflection = detour ? 1.0f : std::clamp(distance / 1.5f, 0.3f, 1.0f);
-    In().FeedJoystick(Vec2(glm::dot(dir, movement->cameraDir->right()), glm::dot(dir, movement->cameraDir->forward())) *
-                      deflection);
-    return false;
+    return SteerTowards(goal, radius);
 }
 
 void GuideBot::WatchArrows() {
@@ -168,14 +149,13 @@ bool GuideBot::WalkTo(const Vec3& goal, float radius) {
         const TutorialDataSO* flags = Flags();
         const bool shelvesOut = !flags || flags->shelfsisActive;
         route_.clear();
-        if (shelvesOut && goal.z > kBackZ && at.z <= kBackZ) route_ = {kAisleFront, kAisleMiddle, kLeftSide, kLeftBack};
-        else if (shelvesOut && goal.z <= kBackZ && at.z > kBackZ) route_ = {kLeftBack, kLeftSide, kAisleMiddle, kAisleFront};
+        if (shelvesOut) route_ = AisleWaypoints(at, goal);
         route_.push_back(goal);
         waypoint_ = 0;
     }
     while (waypoint_ + 1 < route_.size() && math::GroundDistance(route_[waypoint_], player->transform().position()) < 0.6f)
         ++waypoint_;
-    return Steer(route_[waypoint_], waypoint_ + 1 < route_.size() ? 0.0f : radius) && waypoint_ + 1 == route_.size();
+    return SteerClear(route_[waypoint_], waypoint_ + 1 < route_.size() ? 0.0f : radius) && waypoint_ + 1 == route_.size();
 }
 
 bool GuideBot::Sale() {
@@ -207,16 +187,16 @@ bool GuideBot::ServeAndCollect() {
         if (pile->isCollectible && pile->liveCoinCount() > 0) {
             Vec3 goal = pile->transform().position();
             if (pile->transform().childCount() > 0) goal = pile->transform().GetChild(0)->position();
-            Steer(goal, 0.06f);
+            SteerClear(goal, 0.06f);
             return false;
         }
     const CustomerSpawner* spawner = FindObjectOfType<CustomerSpawner>();
     const CashierInteractionArea* serve = FindObjectOfType<CashierInteractionArea>();
     if (spawner && serve && !spawner->payCustomerAI.empty()) {
-        Steer(serve->transform().position(), 0.25f);
+        SteerClear(serve->transform().position(), 0.25f);
         return false;
     }
-    In().FeedJoystick(Vec2(0));
+    ReleaseStick();
     return true;
 }
 
@@ -232,7 +212,7 @@ void GuideBot::Update() {
     // camera that is still busy if it acted at once).
     const CameraFollow* camera = FindObjectOfType<CameraFollow>();
     if (!drawing_ && camera && camera->followStop) {
-        In().FeedJoystick(Vec2(0));
+        ReleaseStick();
         return;
     }
     switch (step_) {

@@ -47,7 +47,8 @@ private:
     void WatchArrows();
     // The live arrow over a place of this kind, or none.
     GuideArrow* ArrowAt(const std::string& place) const;
-    bool Steer(const Vec3& goal, float radius);
+    // Walks straight to `goal`, stepping round locked plain areas on the way; true once within `radius`.
+    bool SteerClear(const Vec3& goal, float radius);
     // Walks to `goal` through the aisles (round the shelf stands); true once within `radius`.
     bool WalkTo(const Vec3& goal, float radius);
     // Runs a sale with a DrawingBot; true once it has sold.

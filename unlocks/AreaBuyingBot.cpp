@@ -1,14 +1,13 @@
 #include "unlocks/AreaBuyingBot.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "player/JoystickSteering.h"
 #include "player/Player.h"
-#include "player/PlayerMovement.h"
 #include "unlocks/Area.h"
 #include "unlocks/AreaInteraction.h"
 
@@ -37,29 +36,11 @@ Area* AreaBuyingBot::NextTarget() const {
 }
 
 void AreaBuyingBot::Finish(bool ok, const std::string& line) {
-    Engine::Current()->input().FeedJoystick(Vec2(0));
+    ReleaseStick();
     Log::Info(line);
     done_ = true;
     failed_ = !ok;
     if (quitWhenDone) Engine::Current()->Quit();
-}
-
-void AreaBuyingBot::Steer(const Vec3& goal) {
-    Engine& engine = *Engine::Current();
-    const Player* player = Player::Instance.get();
-    const PlayerMovement* movement = player ? player->gameObject().GetComponent<PlayerMovement>() : nullptr;
-    Vec3 d = goal - player->transform().position();
-    d.y = 0;
-    const float distance = glm::length(d);
-    if (distance < arriveRadius || !movement || !movement->cameraDir) {
-        engine.input().FeedJoystick(Vec2(0));
-        return;
-    }
-    // The stick's axes are walking directions in the camera-direction frame.
-    const Vec3 dir = d / distance;
-    const float deflection = std::clamp(distance / 1.5f, 0.3f, 1.0f);
-    const Vec2 stick(glm::dot(dir, movement->cameraDir->right()), glm::dot(dir, movement->cameraDir->forward()));
-    engine.input().FeedJoystick(stick * deflection);
 }
 
 void AreaBuyingBot::Update() {
@@ -94,7 +75,7 @@ void AreaBuyingBot::Update() {
         stuck_ = 0;
     }
     const Vec3 goal = ZoneOf(*target_);
-    Steer(goal);
+    SteerTowards(goal, arriveRadius);
     if (math::GroundDistance(goal, player->transform().position()) < arriveRadius * 2) {
         stuck_ += Time::deltaTime();
         if (stuck_ > giveUpSeconds)

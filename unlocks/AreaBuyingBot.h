@@ -32,7 +32,6 @@ public:
 private:
     Area* NextTarget() const;
     void Finish(bool ok, const std::string& line);
-    void Steer(const Vec3& goal);
 
     Ref<Area> target_;
     int lastPrice_ = -1;
