@@ -72,7 +72,7 @@ bool AppendLines(const std::string& path, const std::string& text, int& error) {
     // Through the file operations of saving: a pipe, a device or a link planted at the name
     // is refused instead of blocking the game on a reader that never comes.
     int fd = -1;
-    if ((error = fileops::OpenAppend(path, fd)) != 0) return false;
+    if ((error = fileops::OpenWrite(path, fd, fileops::WriteMode::Append)) != 0) return false;
     std::string out;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {

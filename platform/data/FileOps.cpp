@@ -39,11 +39,11 @@ bool isRegular(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Opens for writing without following links or waiting on a pipe, then insists on a
-// regular file; O_NONBLOCK is cleared again so that writes behave as usual.
-int openForWriting(const std::string& path, int accessMode, int extraFlags, int& fd) {
+// Opens `path` with `flags` (never blocking: O_NONBLOCK is among them) and keeps the
+// descriptor only when it is a regular file.
+int openRegular(const std::string& path, int flags, int& fd) {
     do {
-        fd = ::open(path.c_str(), accessMode | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | extraFlags, 0644);
+        fd = ::open(path.c_str(), flags, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno;
     if (!isRegular(fd)) {
@@ -51,8 +51,6 @@ int openForWriting(const std::string& path, int accessMode, int extraFlags, int&
         fd = -1;
         return ENODEV;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return 0;
 }
 
@@ -86,33 +84,23 @@ int OpenRead(const std::string& path, int& fd) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return ENODEV;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
-    if (!isRegular(fd)) {
-        ::close(fd);
-        fd = -1;
-        return ENODEV;
-    }
+    if (const int e = openRegular(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, fd); e != 0) return e;
     killIf(f);
     return 0;
 }
 
-int OpenWrite(const std::string& path, int& fd) {
+int OpenWrite(const std::string& path, int& fd, WriteMode mode) {
     fd = -1;
     const Fault f = ask(Point::OpenWrite, path);
     if (f.error) return f.error;
-    const int e = openForWriting(path, O_WRONLY, O_TRUNC, fd);
-    killIf(f);
-    return e;
-}
-
-int OpenAppend(const std::string& path, int& fd) {
-    fd = -1;
-    const Fault f = ask(Point::OpenWrite, path);
-    if (f.error) return f.error;
-    const int e = openForWriting(path, O_RDWR, O_APPEND, fd);
+    const int access = mode == WriteMode::Append ? (O_RDWR | O_APPEND) : (O_WRONLY | O_TRUNC);
+    // No following of links and no waiting on a pipe; O_NONBLOCK is cleared again so that
+    // writes behave as usual.
+    const int e = openRegular(path, access | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, fd);
+    if (e == 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     killIf(f);
     return e;
 }

@@ -31,12 +31,16 @@ void SetFaultHook(FaultHook hook);  // empty: no faults
 // Opens an existing regular file for reading. ENOENT when there is none; ENODEV (without
 // opening it) when the path names a folder, a pipe, a device or a socket.
 int OpenRead(const std::string& path, int& fd);
-// Creates or truncates a regular file for writing (mode 0644 less the umask). Never follows
-// a link at the name and never blocks: a pipe or device there gives ENODEV / ENXIO.
-int OpenWrite(const std::string& path, int& fd);
-// Opens (creating) a regular file for appending, with the same refusals as OpenWrite. It is
-// open for reading too, so that a writer can look at the end it appends to.
-int OpenAppend(const std::string& path, int& fd);
+// How OpenWrite treats a file that is already there.
+enum class WriteMode {
+    Truncate,  // empties it: write-only
+    Append,    // writes go to its end; open for reading too, so that a writer can look at
+               // the end it appends to
+};
+// Opens (creating) a regular file for writing (mode 0644 less the umask). Never follows a
+// link at the name and never blocks: a pipe or device there gives ENODEV / ENXIO. Both
+// modes pass the OpenWrite fault point.
+int OpenWrite(const std::string& path, int& fd, WriteMode mode = WriteMode::Truncate);
 int WriteAll(int fd, std::string_view bytes, const std::string& path);
 int Flush(int fd, const std::string& path);  // fsync
 int Close(int fd, const std::string& path);
