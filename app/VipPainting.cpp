@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "customers/CustomerAI.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawLine.h"
 #include "drawing/DrawingBot.h"
@@ -20,11 +21,13 @@ std::function<std::function<game::ShopLoopBot::Round()>(bool)> VipPaintingRounds
             if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled()) free = true;
             if (a->drawLine && a->drawLine->drawSystemActive) busy = a;
         }
-        if (!busy && (turnBegun || !free)) return {};
+        game::CustomerAI* offering = game::DrawingBot::OfferOnScreen();
+        if (!offering && !busy && (turnBegun || !free)) return {};
         GameObject* holder = CreateGameObject("PaintingRound");
         auto* painter = holder->AddComponent<game::DrawingBot>();
         painter->quitWhenDone = false;
-        if (busy) painter->PaintIn(*busy);
+        if (offering) painter->HaggleWith(*offering);
+        else if (busy) painter->PaintIn(*busy);
         Ref<game::DrawingBot> ref(painter);
         auto over = std::make_shared<std::optional<Round>>();
         return [ref, over]() {

@@ -6,8 +6,9 @@
 namespace easel {
 
 // For ShopLoopBot::paintForVip: starts a round in the draw area whose drawing turn has begun,
-// or (unless only that is asked for) in a free one (its zone on and shown); the round's object
-// is removed once it is over.
+// or (unless only that is asked for) in a free one (its zone on and shown); a VIP's offer on
+// screen (its zone entered in passing) is answered first. The round's object is removed once
+// it is over.
 std::function<std::function<game::ShopLoopBot::Round()>(bool)> VipPaintingRounds();
 
 }  // namespace easel

@@ -12,10 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavigationWorld.h"
 #include "player/I_Interactive.h"
-#include "player/JoystickSteering.h"
 #include "player/Player.h"
 #include "products/ArtistAreaParent.h"
 #include "products/PlayerStackManager.h"
@@ -339,9 +336,7 @@ void ShopLoopBot::Begin(Errand e, const Vec3& goal, const std::string& line) {
     errand_ = e;
     goal_ = goal;
     elapsed_ = 0;
-    still_ = 0;
-    sidestep_ = 0;
-    replan_ = 0;
+    steering_.Reset();
     ++counts_[static_cast<int>(e)];
     if (!line.empty()) Log::Info("bot: " + line);
 }
@@ -430,48 +425,7 @@ bool ShopLoopBot::Done() const {
 }
 
 void ShopLoopBot::Steer(const Vec3& goal) {
-    const float radius = errand_ == Errand::Collect ? 0.08f : arriveRadius;
-    Vec3 d = goal - PlayerAt();
-    d.y = 0;
-    const float distance = glm::length(d);
-    if (distance < radius || !CanSteer()) {
-        ReleaseStick();
-        still_ = 0;
-        return;
-    }
-    // Something in the way: step aside for a moment, then head for the goal again.
-    const float dt = Time::deltaTime();
-    if (glm::length(Vec2(PlayerAt().x - lastPos_.x, PlayerAt().z - lastPos_.z)) < 0.5f * dt) still_ += dt;
-    else still_ = 0;
-    lastPos_ = PlayerAt();
-    if (still_ > 0.5f) {
-        sidestep_ = 0.7f;
-        sideSign_ = -sideSign_;
-        still_ = 0;
-    }
-    // Around shelves and walls along the walking mesh's path: towards its next corner.
-    if (const NavigationWorld* nav = NavigationWorld::Current(); nav && nav->hasMesh()) {
-        replan_ -= dt;
-        if (replan_ <= 0 || glm::length(goal - pathGoal_) > 0.05f) {
-            replan_ = 0.5f;
-            pathGoal_ = goal;
-            path_.clear();
-            nav->mesh().FindPath(PlayerAt(), goal, path_);
-            nextCorner_ = 1;
-        }
-        while (nextCorner_ + 1 < path_.size() && math::GroundDistance(path_[nextCorner_], PlayerAt()) < 0.25f) ++nextCorner_;
-        if (nextCorner_ + 1 < path_.size()) {
-            Vec3 c = path_[nextCorner_] - PlayerAt();
-            c.y = 0;
-            if (glm::length(c) > 1e-3f) d = c * (distance / glm::length(c));  // keep the slowing near the goal
-        }
-    }
-    Vec3 dir = d / distance;
-    if (sidestep_ > 0) {
-        sidestep_ -= dt;
-        dir = glm::normalize(Vec3(-dir.z, 0, dir.x) * sideSign_ - dir * 0.3f);
-    }
-    PushStick(dir, StickDeflection(distance, 1.2f));
+    steering_.Steer(goal, errand_ == Errand::Collect ? 0.08f : arriveRadius, 1.2f);
 }
 
 Vec3 ShopLoopBot::Goal() const {
@@ -531,8 +485,8 @@ void ShopLoopBot::Update() {
                 }
             return;
         }
-    // A drawing turn that began under the player (a draw area just bought) hides the joystick
-    // until the picture is done: paint it.
+    // A drawing turn that began under the player (a draw area just bought) or a VIP's offer
+    // whose zone it crossed hides the joystick until it is answered: paint it, or haggle.
     if (errand_ != Errand::Draw && paintForVip)
         if (const CanvasManager* canvases = CanvasManager::Instance.get();
             canvases && canvases->joystickCanvas && !canvases->joystickCanvas->activeInHierarchy() && StartDrawing(true))

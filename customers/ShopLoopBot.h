@@ -23,6 +23,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
+#include "player/PathSteering.h"
 #include "unlocks/Upgrade.h"
 
 namespace easel::game {
@@ -50,7 +51,8 @@ public:
     // in: paintForVip(false) starts a round when a draw area is free and returns how the round
     // stands (asked every frame until it is over), or returns nothing when no area is free;
     // paintForVip(true) only takes over a drawing turn that began under the player (a draw
-    // area bought by standing on it opens beneath it).
+    // area bought by standing on it opens beneath it) or a VIP's offer opened in passing
+    // (both hide the joystick until they are answered).
     enum class Round { Running, Sold, Failed };
     std::function<std::function<Round()>(bool turnBegun)> paintForVip;
     bool buyPlainAreas = false;    // with keepBuying: plain areas (decoration, space) too
@@ -92,14 +94,7 @@ private:
     Vec3 goal_{0};
     float elapsed_ = 0;
     float started_ = 0;
-    Vec3 lastPos_{0};
-    float still_ = 0;              // seconds without progress while walking
-    float sidestep_ = 0;           // seconds left of a sidestep around something in the way
-    float sideSign_ = 1;
-    std::vector<Vec3> path_;       // the walking mesh's corners towards pathGoal_
-    std::size_t nextCorner_ = 1;
-    Vec3 pathGoal_{1e9f};
-    float replan_ = 0;             // seconds until the path is found again
+    PathSteering steering_;        // the walk of the current errand
     int counts_[kErrands] = {};
     float pressWait_ = 0;          // seconds until the next press on the canvas
     int pressesLeft_ = 0;          // presses left for this visit to the stand

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "customers/Cash.h"
 #include "customers/CashierInteractionArea.h"
 #include "customers/CoinParent.h"
 #include "customers/CustomerAI.h"
@@ -25,6 +26,7 @@
 #include "player/JoystickSteering.h"
 #include "player/Player.h"
 #include "products/StackBox.h"
+#include "shell/CanvasManager.h"
 
 namespace easel::game {
 
@@ -68,6 +70,7 @@ Vec3 WavePoint(const Vec3& c, float t) {
 void DrawingBot::SetStep(Step next, const std::string& line) {
     step_ = next;
     stepTime_ = 0;
+    walk_.Reset();
     frame_ = 0;
     phase_ = 0;
     Log::Info("bot: " + line);
@@ -107,6 +110,7 @@ void DrawingBot::Update() {
     if (step_ == Step::Done) return;
     stepTime_ += Time::deltaTime();
     ++frame_;
+    phaseTime_ = frame_ > 1 ? phaseTime_ + Time::deltaTime() : 0;
     if (stepTime_ > giveUpSeconds) {
         Fail("step " + std::to_string(static_cast<int>(step_)) + " took too long");
         return;
@@ -120,14 +124,29 @@ void DrawingBot::PaintIn(DrawArea& area) {
     SetStep(Step::WaitForCanvas, "painting in the draw area the player stands in");
 }
 
+void DrawingBot::HaggleWith(CustomerAI& vip) {
+    vip_ = &vip;
+    SetStep(Step::Haggle, "answering the offer of " + std::to_string(vip.offerMoney) + " in front of the player");
+}
+
+CustomerAI* DrawingBot::OfferOnScreen() {
+    const CanvasManager* canvases = CanvasManager::Instance.get();
+    GameObject* canvas = canvases ? canvases->offerCanvas.get() : nullptr;
+    if (!canvas || !canvas->activeInHierarchy()) return nullptr;
+    const OfferCanvas* panel = canvas->GetComponentInChildren<OfferCanvas>(true);
+    CustomerAI* vip = panel ? panel->customerAI.get() : nullptr;
+    return vip && vip->offerMoney > 0 && vip->customerState == CustomerState::Buy ? vip : nullptr;
+}
+
 void DrawingBot::WalkToArea() {
+    if (CustomerAI* vip = OfferOnScreen()) return HaggleWith(*vip);
     if (!area_) {
         for (DrawArea* a : FindObjectsOfType<DrawArea>())
             if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled()) area_ = a;
         if (!area_) return;
         Log::Info("bot: walking to " + area_->transform().parent()->gameObject().name);
     }
-    if (SteerTowards(area_->transform().position(), 0.3f)) SetStep(Step::WaitForCanvas, "standing on the draw area");
+    if (walk_.Steer(area_->transform().position(), 0.3f, 1.5f)) SetStep(Step::WaitForCanvas, "standing on the draw area");
 }
 
 void DrawingBot::WaitForCanvas() {
@@ -140,17 +159,17 @@ void DrawingBot::Paint() {
     GameObject* painting = area_ ? area_->newDrawPlaneParent.get() : nullptr;
     if (!painter || !painting) return Fail("no painting to draw on");
     const Vec3 c = painting->transform().position();
-    constexpr int kStrokeFrames = 70;
+    constexpr float kStrokeSeconds = 70.0f / 60;
     switch (phase_) {
         case 0:  // the sun, in black
         case 3:  // the waves, in rainbow ink
         {
             const bool sun = phase_ == 0;
-            const float t = static_cast<float>(frame_ - 1) / kStrokeFrames;
+            const float t = std::min(1.0f, phaseTime_ / kStrokeSeconds);
             const Vec2 at = ScreenOf(sun ? SunPoint(c, t) : WavePoint(c, t));
             if (frame_ == 1) PointerDown(at);
             else PointerMove(at);
-            if (frame_ > kStrokeFrames) {
+            if (phaseTime_ >= kStrokeSeconds) {
                 PointerUp();
                 ++phase_;
                 frame_ = 0;
@@ -165,7 +184,7 @@ void DrawingBot::Paint() {
             break;
         case 2: {
             auto* local = dynamic_cast<LocalAdvertisingClient*>(&Services::advertising());
-            if (local && local->IsShowing() && frame_ > 30) {
+            if (local && local->IsShowing() && phaseTime_ > 0.5f) {
                 local->Close();
                 Log::Info("bot: watched the advert");
             }
@@ -173,13 +192,13 @@ void DrawingBot::Paint() {
                 Log::Info("bot: rainbow ink");
                 ++phase_;
                 frame_ = 0;
-            } else if (frame_ > 120 && !(local && local->IsShowing()) && rainbowTaps_ < kRainbowTaps) {
+            } else if (phaseTime_ > 2 && !(local && local->IsShowing()) && rainbowTaps_ < kRainbowTaps) {
                 // The advert that came up was another one (an interstitial due at that moment),
                 // and the tap went to it: tap the colour again.
                 ++rainbowTaps_;
                 phase_ = 1;
                 frame_ = 0;
-            } else if (frame_ > 600) {
+            } else if (phaseTime_ > 10) {
                 // No advert to be had just now: the picture is finished in black.
                 Log::Info("bot: no rainbow ink after the advert; painting on in black");
                 if (local && local->IsShowing()) local->Close();
@@ -205,9 +224,17 @@ void DrawingBot::WaitForVip() {
     if (!vip_) {
         for (CustomerAI* c : FindObjectsOfType<CustomerAI>())
             if (c->VIP && c->playerOfferArea && c->playerOfferArea->activeSelf()) vip_ = c;
+        if (vip_) return;
+        // The draw area calls its VIPs only once the desk's line has cleared: serve it meanwhile.
+        const Cash* cash = area_ ? area_->cash.get() : nullptr;
+        const bool deskFirst = cash && std::any_of(cash->waitDrawAreaList.begin(), cash->waitDrawAreaList.end(),
+                                                   [this](const InterfaceRef<VipSeller>& a) { return a.get() == area_.get(); });
+        const CashierInteractionArea* serve = deskFirst ? FindObjectOfType<CashierInteractionArea>() : nullptr;
+        if (serve) walk_.Steer(serve->transform().position(), 0.25f, 1.5f);
+        else ReleaseStick();
         return;
     }
-    if (SteerTowards(vip_->playerOfferArea->transform().position(), 0.2f) || vip_->offerMoney > 0) {
+    if (walk_.Steer(vip_->playerOfferArea->transform().position(), 0.2f, 1.5f) || vip_->offerMoney > 0) {
         ReleaseStick();
         SetStep(Step::Haggle, "in the offer zone, the VIP offers " + std::to_string(vip_->offerMoney));
     }
@@ -217,13 +244,13 @@ void DrawingBot::Haggle() {
     if (!vip_) return Fail("the VIP left");
     switch (phase_) {
         case 0:
-            if (frame_ > 30 && vip_->offerMoney > 0 && Tap("AskMore")) {
+            if (phaseTime_ > 0.5f && vip_->offerMoney > 0 && Tap("AskMore")) {
                 ++phase_;
                 frame_ = 0;
             }
             break;
         case 1:
-            if (frame_ > 40) {
+            if (phaseTime_ > 0.65f) {
                 agreed_ = vip_->offerMoney;
                 walletBefore_ = Player::Instance ? Player::Instance->wallet() : 0;
                 if (Tap("Accept")) {
@@ -241,7 +268,7 @@ void DrawingBot::Haggle() {
 void DrawingBot::Serve() {
     const CashierInteractionArea* serve = FindObjectOfType<CashierInteractionArea>();
     if (!serve) return Fail("no cash desk");
-    SteerTowards(serve->transform().position(), 0.25f);
+    walk_.Steer(serve->transform().position(), 0.25f, 1.5f);
     for (CoinParent* pile : FindObjectsOfType<CoinParent>())
         if (pile->isGold && pile->isCollectible) {
             gold_ = pile;

@@ -5,8 +5,12 @@
 //   walk onto the open draw area and stand still until the drawing starts;
 //   paint strokes in black, then tap the rainbow colour, watch the advert to its end and
 //   paint in rainbow ink (in black when no advert is to be had); tap OK;
-//   wait for the first VIP to open its offer zone and walk in; ask for more once, then
-//   accept; serve the cash desk until the VIP has paid; walk onto the gold pile.
+//   wait for the first VIP to open its offer zone and walk in (serving the cash desk while
+//   the draw area waits for the desk's line to clear before it calls its VIPs); ask for more
+//   once, then accept; serve the cash desk until the VIP has paid; walk onto the gold pile.
+// Its pauses are game seconds, not frames, so a round takes the same game time at any frame
+// rate. An offer that opens in front of it on the way to the draw area (a VIP of an earlier
+// picture whose zone it crossed) is answered first, as it freezes the player until then.
 // One debug line per step ("bot: ..."); at the end "bot: sold the painting for P coins,
 // wallet W" (or "bot: gave up: <why>"), then it asks the application to quit when
 // quitWhenDone is set.
@@ -14,6 +18,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/MathTypes.h"
+#include "player/PathSteering.h"
 
 namespace easel::game {
 
@@ -38,6 +43,11 @@ public:
     // Paints in this draw area, whose drawing turn has already begun (the player stands in it),
     // instead of walking to a free one.
     void PaintIn(DrawArea& area);
+    // Answers the offer `vip` is making now (its zone was entered on another errand): asks
+    // for more once, accepts, serves the desk and collects the gold.
+    void HaggleWith(CustomerAI& vip);
+    // The VIP whose offer is on screen in front of the player, or none.
+    static CustomerAI* OfferOnScreen();
 
     void Update() override;
 
@@ -65,6 +75,8 @@ private:
     Ref<CustomerAI> vip_;
     Ref<CoinParent> gold_;  // the VIP's payment, until it is collected
     int frame_ = 0;      // frames within the current phase of a step
+    float phaseTime_ = 0;
+    PathSteering walk_;  // walks along the walking mesh's path, around shelves and walls  // game seconds since the current phase's first frame
     int phase_ = 0;
     int pixels_ = 0;
     int agreed_ = 0;
