@@ -62,11 +62,12 @@ private:
 }  // namespace
 
 std::string SimulateHelp() {
-    return "usage: easel simulate [--level N | --all] [--seeds K] [--strategy FILE] [--out DIR] [--png] [--content DIR]\n"
+    return "usage: easel simulate [--level N | --all] [--seeds K | --seed S] [--strategy FILE] [--out DIR] [--png] [--content DIR]\n"
            "  plays levels headless with a scripted player over seeds 1..K and writes a balance report\n"
            "  --level N      level N alone (1 to 5), loaded directly in a fresh data folder\n"
            "  --all          every level in turn from a fresh start at level 1 (the default)\n"
            "  --seeds K      how many seeds (default 5)\n"
+           "  --seed S       seed S alone (to play seeds side by side in several processes)\n"
            "  --strategy F   the player's strategy, a JSON file (see docs/balance/strategy.json)\n"
            "  --out DIR      the report's folder (default docs/balance)\n"
            "  --png          the plots as PNG too (through PLplot's cairo driver)\n"
@@ -79,6 +80,7 @@ bool ParseSimulateOptions(const std::vector<std::string>& args, SimulateOptions&
     o.plan.lastLevel = kLevels;
     o.plan.inTurn = true;
     int seeds = 5;
+    int onlySeed = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& v) {
@@ -106,6 +108,11 @@ bool ParseSimulateOptions(const std::vector<std::string>& args, SimulateOptions&
                 error = "--seeds needs a number of seeds from 1 to 100";
                 return false;
             }
+        } else if (arg == "--seed") {
+            if (!value(v) || !Whole(v, 1, 100000, onlySeed)) {
+                error = "--seed needs a seed from 1 to 100000";
+                return false;
+            }
         } else if (arg == "--strategy") {
             if (!value(v)) {
                 error = "--strategy needs a file";
@@ -130,7 +137,9 @@ bool ParseSimulateOptions(const std::vector<std::string>& args, SimulateOptions&
         }
     }
     o.plan.seeds.clear();
-    for (int s = 1; s <= seeds; ++s) o.plan.seeds.push_back(static_cast<std::uint64_t>(s));
+    if (onlySeed) o.plan.seeds.push_back(static_cast<std::uint64_t>(onlySeed));
+    else
+        for (int s = 1; s <= seeds; ++s) o.plan.seeds.push_back(static_cast<std::uint64_t>(s));
     out = o;
     return true;
 }

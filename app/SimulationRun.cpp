@@ -164,6 +164,9 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
         options.contentDir = plan.contentDir;
         options.dataDir = folder.path;
         options.seed = seed;
+        // A player who comes to a later level has been through the guide at level 1; on a
+        // fresh game the guide would hide that level's shop until a first drawing there.
+        options.guideSeen = !plan.inTurn && plan.firstLevel > 1;
         if (!runtime->Open(options, error)) return false;
         Engine& engine = runtime->engine();
         engine.time().fixedDeltaTime = s.fixedStep;
