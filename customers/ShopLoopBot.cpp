@@ -208,6 +208,15 @@ LockedArea* CheapestMore(int wallet, const std::vector<Ref<Object>>& skipped, bo
     return best;
 }
 
+// Every artist on show paints and, when staff is hired at all, the cashier serves the desk: what
+// earns comes before decoration.
+bool IncomeInPlace(bool staff) {
+    for (const ArtistAreaParent* a : Listed<ArtistAreaParent>())
+        if (a->gameObject().activeInHierarchy() && !a->IsUnlocked()) return false;
+    const LevelUpFeaturesDataSO* e = Economy();
+    return !staff || !e || e->CashierOpen;
+}
+
 bool LevelWon() {
     const UIManager* ui = UIManager::instance.get();
     return ui && ui->levelState == LevelState::Win;
@@ -253,7 +262,7 @@ bool ShopLoopBot::DecideMore(int wallet) {
     const int standPrice = CheapestAtStand(buyStaff, buyUpgrades);
     UpgradeInteractionArea* zone = StandZone();
     const bool standNext = zone && standPrice > 0 && wallet >= standPrice;
-    LockedArea* more = CheapestMore(wallet, unreachable_, buyPlainAreas);
+    LockedArea* more = CheapestMore(wallet, unreachable_, buyPlainAreas && IncomeInPlace(buyStaff));
     if (standNext && (!more || standPrice < more->OpeningMoney())) {
         target_ = zone;
         Begin(Errand::Upgrade, zone->transform().position(), "upgrade stand (wallet " + std::to_string(wallet) + ")");

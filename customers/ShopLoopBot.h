@@ -55,7 +55,8 @@ public:
     // (both hide the joystick until they are answered).
     enum class Round { Running, Sold, Failed };
     std::function<std::function<Round()>(bool turnBegun)> paintForVip;
-    bool buyPlainAreas = false;    // with keepBuying: plain areas (decoration, space) too
+    bool buyPlainAreas = false;    // with keepBuying: plain areas (decoration, space) too, once every
+                                   // artist paints and (with buyStaff) the cashier is hired
     // The upgrade stand is shown by the guide after the first picture sold in a draw area; this
     // player never paints, so it shows the stand itself at its start when set.
     bool showUpgradeStand = false;
