@@ -54,6 +54,9 @@ void ResetSO::ResetAll() {
     // The wallet stays: it carries over to the next level.
     if (PlayerDataSO* player = playerDataSO.get()) player->playerLevelNumber = 0;
     Services::preferences().SetInt(prefkeys::kDrawAreaAmount, 0);
+    // The colour panel on show follows the colours owned: with red and blue gone, the next
+    // colour given must bring the black-and-red panel again, not step past the last one.
+    Services::preferences().SetInt(prefkeys::kColorListNumber, 0);
 }
 
 }  // namespace easel::game

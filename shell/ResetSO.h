@@ -7,7 +7,8 @@
 // Order (ResetAll): every active shelf group, then every active artist area, then every
 // active draw area, then the gate (each through LevelResettable, in scene order within a
 // kind); then the economy's upgrade progress, the tutorial's red and blue ink, the player's
-// capacity level and the "DrawAreaAmount" key. Areas hidden at that moment keep their state.
+// capacity level, the "DrawAreaAmount" key and the colour panel on show ("ColorListNumber",
+// which follows red and blue). Areas hidden at that moment keep their state.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "drawing/ColorPanelController.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,7 @@
 #include "services/PreferenceKeys.h"
 #include "shell/TutorialDataSO.h"
 #include "shell/UIManager.h"
+#include "tutorial/TutorialManager.h"
 #include "unlocks/NextLevelParent.h"
 
 namespace easel::game::test {
@@ -118,6 +120,36 @@ TEST_F(GateTest, PayingTheGateWinsOnceAndResetsTheShop) {
     Step(5 * 50);
     EXPECT_EQ(Services::preferences().GetInt(prefkeys::kLevel), level + 1) << "the level is stored once";
     EXPECT_EQ(wallet(), 40);
+}
+
+// Red and blue bought on one level are gone after its reset, and so is the colour panel that
+// showed them: the next level's first colour brings the black-and-red panel again.
+TEST_F(GateTest, AfterTheResetTheNextColourShowsTheRedPanel) {
+    TutorialDataSO* tutorial = TutorialManager::Instance->tutorialDataSO.get();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->red = tutorial->blue = true;
+    Services::preferences().SetInt(prefkeys::kColorListNumber, 2);  // black, red and blue on show
+    SetWallet(price_);
+    PutPlayer(gate_->transform().position());
+    ASSERT_TRUE(StepUntil([&] { return ui().levelState == LevelState::Win; }, 60 * 50));
+    EXPECT_FALSE(tutorial->red);
+    EXPECT_FALSE(tutorial->blue);
+    EXPECT_EQ(Services::preferences().GetInt(prefkeys::kColorListNumber), 0);
+
+    std::string error;
+    ASSERT_TRUE(runtime_.LoadScene(2, error)) << error;
+    Step(5);
+    ASSERT_TRUE(TutorialManager::Instance);
+    const auto* panels = engine().activeScene().FindObjectOfType<ColorPanelController>(true);
+    ASSERT_NE(panels, nullptr);
+    ASSERT_GE(panels->colorPanels.size(), 3u);
+    TutorialManager::Instance->NewColorOpen();
+    EXPECT_TRUE(tutorial->red);
+    EXPECT_FALSE(tutorial->blue);
+    EXPECT_EQ(Services::preferences().GetInt(prefkeys::kColorListNumber), 1);
+    EXPECT_FALSE(panels->colorPanels[0]->activeSelf());
+    EXPECT_TRUE(panels->colorPanels[1]->activeSelf()) << "black and red";
+    EXPECT_FALSE(panels->colorPanels[2]->activeSelf()) << "blue is not owned";
 }
 
 TEST_F(GateTest, LastCoinPaidThenWalkedOffFinishesOnTheReturnWithoutPaying) {
