@@ -129,9 +129,22 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
     return true;
 }
 
-bool GameRuntime::LoadScene(int buildIndex, std::string& error) { return engine_->LoadSceneNow(buildIndex, &error); }
+namespace {
+// The boot scene initialises the progression client before a level reports its start; a scene
+// started directly (--scene, --scene-file, play tests) passes no boot, so that is done here.
+void StartedWithoutTheBoot() {
+    ProgressionClient& progression = Services::progression();
+    if (!progression.IsInitialized()) progression.Initialize();
+}
+}  // namespace
+
+bool GameRuntime::LoadScene(int buildIndex, std::string& error) {
+    if (buildIndex != 0) StartedWithoutTheBoot();
+    return engine_->LoadSceneNow(buildIndex, &error);
+}
 
 bool GameRuntime::LoadSceneFile(const std::string& relativePath, std::string& error) {
+    StartedWithoutTheBoot();
     return engine_->ReplaceScene(
         -1, [&](Scene& into, std::string& why) { return content_->BuildSceneFile(relativePath, into, why); }, &error);
 }

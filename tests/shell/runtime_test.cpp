@@ -12,6 +12,7 @@
 #include "app/RunSummary.h"
 #include "platform/core/Log.h"
 #include "platform/clients/ServiceClientsSystem.h"
+#include "platform/clients/LocalProgressionClient.h"
 #include "platform/clients/Services.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -80,6 +81,22 @@ TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
 
 // A second copy of the game on the same data folder is refused before it touches the folder:
 // the first copy's log is not rotated away and its saves are not recovered under it.
+// A level started without the boot scene (easel --scene 1, the play tests) has its start
+// reported to an initialised progression client, with nothing in the log to warn of.
+TEST_F(RuntimeTest, ALevelStartedDirectlyReportsItsStartWithoutAWarning) {
+    GameRuntime& runtime = OpenRuntime(3);
+    LogCapture log;
+    std::string error;
+    ASSERT_TRUE(runtime.LoadScene(1, error)) << error;
+    for (int i = 0; i < 10; ++i) runtime.engine().Step(1.0f / 60);
+    EXPECT_TRUE(Services::progression().IsInitialized());
+    for (const LogCapture::Line& line : log.lines()) EXPECT_NE(line.level, LogLevel::Warning) << line.text;
+    const auto* progression = dynamic_cast<const LocalProgressionClient*>(&Services::progression());
+    ASSERT_NE(progression, nullptr);
+    ASSERT_EQ(progression->reports().size(), 1u);
+    EXPECT_EQ(progression->reports()[0].status, ProgressionStatus::Start);
+}
+
 TEST_F(RuntimeTest, ASecondCopyOnTheSameDataFolderIsRefusedWithoutTouchingIt) {
     Engine& engine = Start().engine();
     (void)engine;
