@@ -163,8 +163,12 @@ int main(int argc, char** argv) {
         shoot = [&] {
             const Vec2 size = engine.input().screenSize;
             std::string why;
+            // The same quality as a screenshot in the window: the best, unless the command line
+            // fixed a part (an automatic part has no frames to choose from and starts at the best).
+            const RenderQuality quality =
+                AutoQuality(ResolveQualitySetting(Services::preferences(), opt.renderScale, opt.shadows, true)).current();
             if (SaveOffscreenScreenshot(engine, static_cast<int>(size.x), static_cast<int>(size.y), opt.screenshot,
-                                        &why)) {
+                                        &why, quality)) {
                 Log::Info("screenshot written to " + opt.screenshot);
             } else {
                 std::fprintf(stderr, "easel: no screenshot: %s\n", why.c_str());

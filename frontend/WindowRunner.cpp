@@ -254,7 +254,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     return result;
 }
 
-bool SaveOffscreenScreenshot(Engine& engine, int width, int height, const std::string& path, std::string* error) {
+bool SaveOffscreenScreenshot(Engine& engine, int width, int height, const std::string& path, std::string* error,
+                             const RenderQuality& quality) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
@@ -268,6 +269,7 @@ bool SaveOffscreenScreenshot(Engine& engine, int width, int height, const std::s
     if (!target.Create(width, height)) return fail("no off-screen target of " + std::to_string(width) + " x " +
                                                    std::to_string(height));
     target.Bind();
+    renderer.quality = quality;
     renderer.Render(engine, width, height);
     if (!SaveScreenshot(path, width, height)) return fail("could not write the screenshot " + path);
     return true;

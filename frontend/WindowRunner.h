@@ -48,9 +48,11 @@ struct WindowOptions {
 int RunWindowed(Engine& engine, const WindowOptions& options);
 
 // Draws the engine's current frame at width x height with no window or display (an EGL
-// surfaceless context and an off-screen target) and writes it to `path` as a PNG. False with
-// the reason when no such context can be had or the file cannot be written.
-bool SaveOffscreenScreenshot(Engine& engine, int width, int height, const std::string& path, std::string* error);
+// surfaceless context and an off-screen target) and writes it to `path` as a PNG, at
+// `quality` (the best unless the command line fixed a part, as a window's screenshot). False
+// with the reason when no such context can be had or the file cannot be written.
+bool SaveOffscreenScreenshot(Engine& engine, int width, int height, const std::string& path, std::string* error,
+                             const RenderQuality& quality = {});
 
 // True when a window can be opened here (an X or Wayland display is set).
 bool DisplayAvailable();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string>
+#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -108,6 +110,44 @@ TEST(OffscreenScreenshotTest, DrawsTheFrameWithNoDisplayAtAll) {
     std::fclose(f);
     EXPECT_FALSE(bad);
     EXPECT_NE(badError.find("no-such-folder/shot.png"), std::string::npos) << badError;
+}
+
+// The off-screen picture is drawn at the quality asked for (--render-scale, --shadows), as a
+// window's screenshot is: the same quality twice gives the same picture, a lower one another.
+TEST(OffscreenScreenshotTest, DrawsAtTheQualityAskedFor) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    PinGlDriver();
+    Engine engine;
+    BuildSampleScene(engine.activeScene());
+    for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+    const struct {
+        const char* file;
+        RenderQuality quality;
+    } shots[] = {{"offscreen-best.png", {}},
+                 {"offscreen-best-again.png", {}},
+                 {"offscreen-half-no-shadows.png", {0.5f, ShadowQuality::Off}}};
+    std::vector<std::vector<unsigned char>> pixels;
+    std::string error;
+    bool ok = true;
+    for (const auto& shot : shots) ok = ok && SaveOffscreenScreenshot(engine, 270, 585, BinaryPath(shot.file), &error, shot.quality);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    ASSERT_TRUE(ok) << error;
+    for (const auto& shot : shots) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* data = stbi_load(BinaryPath(shot.file).c_str(), &w, &h, &n, 3);
+        ASSERT_NE(data, nullptr) << shot.file;
+        EXPECT_EQ(w, 270);
+        EXPECT_EQ(h, 585) << "the picture keeps the size asked for at any render scale";
+        pixels.emplace_back(data, data + static_cast<std::size_t>(w) * h * 3);
+        stbi_image_free(data);
+    }
+    EXPECT_EQ(pixels[0], pixels[1]);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pixels[0].size(); i += 3)
+        differing += pixels[0][i] != pixels[2][i] || pixels[0][i + 1] != pixels[2][i + 1] || pixels[0][i + 2] != pixels[2][i + 2];
+    EXPECT_GT(differing, pixels[0].size() / 3 / 20) << "half the resolution and no shadows change the picture";
 }
 
 TEST(ScreenSleepTest, KeepsTheScreenAwakeOnlyWhileTheSettingAsks) {
