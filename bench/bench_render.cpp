@@ -71,7 +71,7 @@ enum SceneKind { kEmpty, kFullShop, kSample, kLevel1 };
 const RenderQuality kBest{1.0f, ShadowQuality::High};
 const RenderQuality kLowest{kMinRenderScale, ShadowQuality::Low};
 
-void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality) {
+void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality, bool bakeCanvases = true) {
     Gpu& gpu = TheGpu();
     if (!gpu.ok) {
         state.SkipWithError(("no OpenGL ES 3 context: " + gpu.error).c_str());
@@ -104,6 +104,7 @@ void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality) 
     Renderer& r = *gpu.renderer;
     r.quality = quality;
     r.profilePasses = false;
+    r.bakeCanvases = bakeCanvases;
     gpu.target.Bind();
     for (int i = 0; i < 3; ++i) r.Render(*engine, kW, kH);  // warm up: targets, buffers, shader variants
     glFinish();
@@ -128,6 +129,7 @@ void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality) 
     state.counters["mesh_instances"] = st.meshInstances;
     state.counters["overlay_quads"] = st.overlayQuads;
     state.counters["interface_quads"] = st.interfaceQuads;
+    state.counters["baked_pixels"] = st.bakedPixels;
     for (std::size_t p = 0; p < sum.passes.size(); ++p) {
         std::string name = RenderPassName(static_cast<RenderPass>(p));
         for (char& c : name)
@@ -136,17 +138,25 @@ void RenderLoop(benchmark::State& state, SceneKind kind, RenderQuality quality) 
         state.counters["pass_" + name + "_calls"] = st.passes[p].drawCalls;
         if (st.passes[p].triangles) state.counters["pass_" + name + "_tris"] = static_cast<double>(st.passes[p].triangles);
     }
-    state.SetLabel(Describe(quality));
+    state.SetLabel(Describe(quality) + (bakeCanvases ? "" : ", canvases as geometry"));
+    r.bakeCanvases = true;
     if (st.drawCalls > 150) state.SkipWithError("more than 150 draw calls in one frame");
 }
 
 void BM_RenderEmptyScene(benchmark::State& state) { RenderLoop(state, kEmpty, state.range(0) ? kLowest : kBest); }
 BENCHMARK(BM_RenderEmptyScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Second argument 0: every pixel drawn as geometry, for the comparison with its canvas's texture.
 void BM_RenderFullShopFrame(benchmark::State& state) {
-    RenderLoop(state, kFullShop, state.range(0) ? kLowest : kBest);
+    RenderLoop(state, kFullShop, state.range(0) ? kLowest : kBest, state.range(1) != 0);
 }
-BENCHMARK(BM_RenderFullShopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFullShopFrame)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderLevel1(benchmark::State& state) { RenderLoop(state, kLevel1, state.range(0) ? kLowest : kBest); }
 BENCHMARK(BM_RenderLevel1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

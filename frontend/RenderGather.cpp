@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frontend/BakedCanvases.h"
 #include "frontend/FontAtlas.h"
 #include "frontend/IconAtlas.h"
 #include "platform/core/Engine.h"
@@ -28,6 +29,7 @@ RenderGather::RenderGather(const IconAtlas& icons, const FontAtlas& font) : icon
 
 void RenderGather::Gather(Engine& engine, const FrameView& f,
                           const std::function<void(std::vector<DebugLineVertex>&)>& debugLines, RenderStats& stats) {
+    if (canvases) canvases->BeginFrame();
     for (auto& [k, b] : batches) {
         b.instances.clear();
         b.shadowCasters.clear();
@@ -48,6 +50,7 @@ void RenderGather::Gather(Engine& engine, const FrameView& f,
 }
 
 void RenderGather::GatherMesh(MeshRenderer& r, const FrameView& f) {
+    if (canvases && canvases->Offer(r)) return;  // drawn from its canvas's texture
     const Mat4& model = r.transform().localToWorldMatrix();
     const auto mesh = static_cast<std::size_t>(r.mesh);
     // World bounds from the mesh's box: centre moved, half size through the matrix's axes.

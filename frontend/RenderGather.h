@@ -17,6 +17,7 @@
 
 namespace easel {
 
+class BakedCanvases;
 class Engine;
 class FontAtlas;
 class IconAtlas;
@@ -67,6 +68,10 @@ public:
     // Fits the light's view to what the camera sees of the casters and receivers (a map of
     // `mapSize` texels); turns f.shadows off when nothing casts.
     void FitShadowVolume(FrameView& f, int mapSize) const;
+
+    // Canvases whose still pixels are drawn from a texture: a pixel it takes is left out of the
+    // batches (its offers do no GL work). None: every mesh renderer is gathered.
+    BakedCanvases* canvases = nullptr;
 
     std::map<BatchKey, Batch> batches;
     OverlayBuilder world;

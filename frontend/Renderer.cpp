@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frontend/BakedCanvases.h"
 #include "frontend/FontAtlas.h"
 #include "frontend/Gl.h"
 #include "frontend/IconAtlas.h"
@@ -146,6 +147,9 @@ void GroupByMode(const std::vector<OverlayVertex>& in, std::vector<OverlayVertex
 struct Renderer::Impl {
     enum LitVariant { kNoShadow = 0, kOneTap = 1, kFourTaps = 2, kLitVariants = 3 };
     GLuint litPrograms[kLitVariants] = {};
+    GLuint bakedPrograms[kLitVariants] = {};  // the same, coloured from a canvas's texture
+    GLuint bakeProgram = 0;
+    BakedCanvases canvases;
     GLuint shadowProgram = 0, presentProgram = 0, presentVao = 0;
     static constexpr int kOverlayModes = 4;  // Mode
     GLuint overlayPrograms[kOverlayModes] = {};
@@ -233,7 +237,7 @@ struct Renderer::Impl {
 
     // Parts of the passes.
     void GatherElement(const UIElementLayout& e);
-    void UseLit(const FrameView& f, const RenderQuality& q);
+    void UseLit(const FrameView& f, const RenderQuality& q, bool baked = false);
     void DrawRanges(const std::vector<Range>& ranges, bool cullFlat);
     void ReleaseTarget();
     static int ShadowMapSize(ShadowQuality q);
@@ -416,6 +420,8 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &m.fontTex);
     m.ReleaseTarget();
     for (GLuint p : m.litPrograms) glDeleteProgram(p);
+    for (GLuint p : m.bakedPrograms) glDeleteProgram(p);
+    glDeleteProgram(m.bakeProgram);
     glDeleteProgram(m.shadowProgram);
     for (GLuint p : m.overlayPrograms) glDeleteProgram(p);
     glDeleteProgram(m.presentProgram);
@@ -425,10 +431,16 @@ bool Renderer::Init(std::string* error) {
     Impl& m = *impl_;
     const int taps[Impl::kLitVariants] = {0, 1, 4};
     for (int v = 0; v < Impl::kLitVariants; ++v) {
-        const std::string fs = shaders::LitFragmentSource(taps[v]);
-        m.litPrograms[v] = Link(shaders::kLitVertex, fs.c_str(), error);
-        if (!m.litPrograms[v]) return false;
+        for (bool baked : {false, true}) {
+            const std::string vs = shaders::LitVertexSource(baked), fs = shaders::LitFragmentSource(taps[v], baked);
+            GLuint& p = (baked ? m.bakedPrograms : m.litPrograms)[v];
+            p = Link(vs.c_str(), fs.c_str(), error);
+            if (!p) return false;
+        }
     }
+    m.bakeProgram = Link(shaders::kBakeVertex, shaders::kBakeFragment, error);
+    if (!m.bakeProgram || !m.canvases.Init(m.bakeProgram)) return false;
+    m.gather.canvases = &m.canvases;
     m.shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     m.presentProgram = m.shadowProgram ? Link(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
     if (!m.presentProgram) return false;
@@ -563,8 +575,22 @@ void Renderer::Render(Engine& engine, int width, int height) {
     };
 
     FrameView f = m.PrepareView(width, height, quality);
+    m.canvases.enabled = bakeCanvases;
     m.ui.v.clear();
     m.gather.Gather(engine, f, debugLines, stats_);
+    {
+        BakedCanvases::View v;
+        v.camPos = f.camPos;
+        v.camFwd = f.camFwd;
+        v.focalPixels = f.focalPixels;
+        if (Camera* cam = Camera::main()) v.nearClip = cam->nearClipPlane;
+        m.drawCalls += m.canvases.Update(v);
+        stats_.bakedPixels = static_cast<int>(m.canvases.bakedPixels());
+        stats_.bakedCanvases = static_cast<int>(m.canvases.quads().size());
+        // A baked canvas receives shadows where its pixels would have.
+        for (const BakedCanvases::Quad& q : m.canvases.quads())
+            if (q.look.receiveShadows && !q.look.unlit) m.gather.receiverBounds.Add(q.centre, q.half);
+    }
     m.gather.FitShadowVolume(f, Impl::ShadowMapSize(quality.shadows));
     m.BuildRanges(f, stats_);
     endPass(RenderPass::Gather);
@@ -914,9 +940,9 @@ void Renderer::Impl::BindSceneTarget(const FrameView& f, GLuint output, float sc
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::Impl::UseLit(const FrameView& f, const RenderQuality& q) {
+void Renderer::Impl::UseLit(const FrameView& f, const RenderQuality& q, bool baked) {
     const LitVariant v = !f.shadows ? kNoShadow : (q.shadows == ShadowQuality::High ? kFourTaps : kOneTap);
-    const GLuint lp = litPrograms[v];
+    const GLuint lp = (baked ? bakedPrograms : litPrograms)[v];
     glUseProgram(lp);
     glUniformMatrix4fv(glGetUniformLocation(lp, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
     glUniformMatrix4fv(glGetUniformLocation(lp, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
@@ -951,14 +977,40 @@ void Renderer::Impl::OpaquePass(const FrameView& f, const RenderQuality& q) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    if (opaqueRanges.empty()) return;
-    UseLit(f, q);
-    DrawRanges(opaqueRanges, true);
+    const auto backdrops = std::find_if(opaqueRanges.begin(), opaqueRanges.end(),
+                                        [](const Range& r) { return r.key->bucket == kBackdrop; });
+    const std::vector<Range> front(opaqueRanges.begin(), backdrops), back(backdrops, opaqueRanges.end());
+    if (!front.empty()) {
+        UseLit(f, q);
+        DrawRanges(front, true);
+    }
+    // Baked canvases before the floors and walls they hide.
+    if (!canvases.quads().empty()) {
+        UseLit(f, q, true);
+        const GLuint bp = bakedPrograms[!f.shadows ? kNoShadow : (q.shadows == ShadowQuality::High ? kFourTaps : kOneTap)];
+        const bool multisampled = target.fbo && !target.texture && target.samples > 1;
+        glUniform1i(glGetUniformLocation(bp, "uBaked"), 3);
+        glUniform1f(glGetUniformLocation(bp, "uAlphaCut"), multisampled ? 0.02f : 0.5f);
+        if (multisampled) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // the alpha is coverage, not the picture's
+        glDisable(GL_CULL_FACE);  // seen from both sides, as the pixels' quads are
+        drawCalls += canvases.Draw(bp, 3, [&](Vec3 c, Vec3 h) { return f.Sees(c, h); });
+        glEnable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (!back.empty()) {
+        UseLit(f, q);
+        DrawRanges(back, true);
+    }
 }
 
 void Renderer::Impl::TransparentPass(const FrameView& f, const RenderQuality& q) {
     if (!transparentRanges.empty()) {
-        if (opaqueRanges.empty()) UseLit(f, q);  // else still in use
+        UseLit(f, q);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -63,6 +63,8 @@ struct RenderStats {
     int meshBatches = 0;
     int overlayQuads = 0;   // sprites, particles, glyphs and line segments
     int interfaceQuads = 0;
+    int bakedPixels = 0;    // mesh renderers drawn from their canvas's texture
+    int bakedCanvases = 0;  // textured quads drawn for them
 };
 
 class Renderer {
@@ -88,6 +90,9 @@ public:
     // Finishes the GL work after each pass, so that RenderStats::passes time the driver's
     // share too (benchmarks; it stalls the pipeline).
     bool profilePasses = false;
+    // Still pixels of canvases drawn from a texture per canvas (BakedCanvases.h); off: all as
+    // geometry (for comparisons).
+    bool bakeCanvases = true;
 
     struct Impl;  // GL objects and per-frame lists
 

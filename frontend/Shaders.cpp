@@ -4,7 +4,8 @@
 
 namespace easel::shaders {
 
-const char* const kLitVertex = R"(#version 300 es
+// Compiled with BAKED defined as 0 or 1 (see LitVertexSource).
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
@@ -20,7 +21,13 @@ out vec4 vColor;
 out vec4 vParams;
 out vec4 vLightPos;
 out vec3 vWorld;
+#if BAKED
+out vec2 vUv;  // over the quad mesh, for a canvas drawn from its texture
+#endif
 void main() {
+#if BAKED
+    vUv = aPos.xy + 0.5;
+#endif
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     // For a rotation times an axis scale, the inverse transpose is the matrix with each
@@ -36,7 +43,8 @@ void main() {
 }
 )";
 
-// Compiled with SHADOW_TAPS defined as 0 (no shadow map), 1 or 4 (see LitFragmentSource).
+// Compiled with SHADOW_TAPS defined as 0 (no shadow map), 1 or 4, and BAKED as 0 or 1 (see
+// LitFragmentSource).
 const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -54,6 +62,13 @@ uniform float uShadowStrength;
 uniform vec2 uShadowSpread;  // tap offsets in map coordinates
 uniform vec2 uShadowBias;    // constant, and added where the surface turns from the light
 uniform vec3 uCamPos;
+#if BAKED
+// A canvas's pixels: colours premultiplied by coverage. Below uAlphaCut nothing is drawn; the
+// alpha is the coverage for alpha-to-coverage where the target is multisampled.
+uniform sampler2D uBaked;
+uniform float uAlphaCut;
+in vec2 vUv;
+#endif
 out vec4 fragColor;
 
 #if SHADOW_TAPS > 0
@@ -74,9 +89,17 @@ float ShadowAt(vec4 lp, float ndl) {
 #endif
 
 void main() {
+#if BAKED
+    vec4 t = texture(uBaked, vUv);
+    if (t.a < uAlphaCut) discard;
+    vec3 base = t.rgb / t.a;
+    float alpha = t.a;
+#else
     vec3 base = vColor.rgb;
+    float alpha = vColor.a;
+#endif
     if (vParams.x > 0.5) {
-        fragColor = vec4(base, vColor.a);
+        fragColor = vec4(base, alpha);
         return;
     }
     vec3 n = normalize(vNormal);
@@ -92,12 +115,17 @@ void main() {
     vec3 lit = base * (ambient + uLightColor * (ndl * sh));
     float f = 1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0);
     lit += vec3(f * f * f * 0.10) + base * vParams.y;
-    fragColor = vec4(lit, vColor.a);
+    fragColor = vec4(lit, alpha);
 }
 )";
 
-std::string LitFragmentSource(int shadowTaps) {
-    return "#version 300 es\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + kLitFragment;
+std::string LitVertexSource(bool baked) {
+    return std::string("#version 300 es\n#define BAKED ") + (baked ? "1" : "0") + "\n" + kLitVertex;
+}
+
+std::string LitFragmentSource(int shadowTaps, bool baked) {
+    return "#version 300 es\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define BAKED " +
+           (baked ? "1" : "0") + "\n" + kLitFragment;
 }
 
 const char* const kShadowVertex = R"(#version 300 es
@@ -184,6 +212,25 @@ void main() {
 std::string OverlayFragmentSource(int mode) {
     return "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kOverlayFragment;
 }
+
+// A canvas's pixels into its texture, in the canvas's frame: plain colours with depth.
+const char* const kBakeVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uMvp;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kBakeFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
 
 // A full-screen triangle that stretches the scene, drawn at a lower resolution, over the
 // window with linear filtering.

@@ -5,11 +5,13 @@
 namespace easel::shaders {
 
 // Lit primitives, instanced: per-instance model matrix, colour and flags
-// (x unlit, y emission, z receives shadows).
-extern const char* const kLitVertex;
+// (x unlit, y emission, z receives shadows). Baked: the colour comes from a canvas's texture
+// (BakedCanvases.h) over the quad mesh.
+extern const char* const kLitVertex;    // without its version line: see LitVertexSource
 extern const char* const kLitFragment;  // without its version line: see LitFragmentSource
+std::string LitVertexSource(bool baked);
 // The lit fragment shader with 0 (no shadows), 1 or 4 filtered shadow-map lookups.
-std::string LitFragmentSource(int shadowTaps);
+std::string LitFragmentSource(int shadowTaps, bool baked);
 // Depth only, for the shadow map.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
@@ -19,6 +21,9 @@ extern const char* const kShadowFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;  // without its version line: see OverlayFragmentSource
 std::string OverlayFragmentSource(int mode);
+// A canvas's pixels into its texture (plain colours, depth-tested).
+extern const char* const kBakeVertex;
+extern const char* const kBakeFragment;
 // Stretches the scene drawn at a lower resolution over the window.
 extern const char* const kPresentVertex;
 extern const char* const kPresentFragment;

@@ -1,0 +1,112 @@
+#pragma once
+// The renderer's baked canvases: for each canvas (the parent transform of enough flat pixels,
+// see CanvasBake.h) a texture of its still pixels in the canvas's frame, kept up to date from
+// frame to frame, and the one quad that draws it. Needs a current ES 3 context from Init on.
+//
+// The texture holds the pixels' colours premultiplied by their coverage; its resolution
+// follows what the canvas covers of the scene's target (1.25 to 3 texels per pixel, in powers
+// of two up to 2048), so it is redrawn whole when the camera comes nearer or goes much
+// farther or the render scale changes, and otherwise only where pixels were added.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/CanvasBake.h"
+#include "platform/core/MathTypes.h"
+
+namespace easel {
+
+class MeshRenderer;
+class Transform;
+
+class BakedCanvases {
+public:
+    // Fewer candidates than this on a canvas are drawn as geometry (a texture is not worth it).
+    static constexpr std::size_t kMinPixels = 64;
+    static constexpr int kMaxTextureSize = 2048;
+
+    BakedCanvases() = default;
+    ~BakedCanvases();
+    BakedCanvases(const BakedCanvases&) = delete;
+    BakedCanvases& operator=(const BakedCanvases&) = delete;
+
+    // `program`: the bake's shader (Shaders.h, kBakeVertex and kBakeFragment), owned by the caller.
+    bool Init(unsigned program);
+    // Off: every pixel is drawn as geometry (the textures are given back at the next frame).
+    bool enabled = true;
+
+    // A frame: BeginFrame, Offer for every mesh renderer in the gather, then Update before the
+    // scene passes.
+    void BeginFrame();
+    // True when `r` is drawn from its canvas's texture this frame (the gather leaves it out).
+    bool Offer(const MeshRenderer& r);
+
+    struct View {
+        Vec3 camPos{0}, camFwd{0, 0, 1};
+        float focalPixels = 1;  // scene-target pixels per unit of size at one unit of depth
+        float nearClip = 0.3f;
+    };
+    // Brings the textures up to date (GL draws into their own framebuffers; the caller binds
+    // its target afterwards) and lists this frame's quads. Returns the draw calls made.
+    int Update(const View& view);
+
+    struct Quad {
+        Mat4 model{1.0f};  // the quad mesh (x-y, facing -z) over the texture's extent
+        BakeLook look;
+        unsigned texture = 0;
+        Vec3 centre{0}, half{0};  // world bounds
+    };
+    const std::vector<Quad>& quads() const { return quads_; }
+    // Draws the quads that `sees` keeps with the bound lit program (its baked variant, the
+    // texture on unit `textureUnit`). Returns the draw calls.
+    template <class Sees>
+    int Draw(unsigned program, int textureUnit, Sees&& sees) {
+        int calls = 0;
+        for (const Quad& q : quads_)
+            if (sees(q.centre, q.half)) calls += DrawQuad(q, program, textureUnit);
+        return calls;
+    }
+
+    // Pixels drawn from textures this frame, and the number of canvases.
+    std::size_t bakedPixels() const { return bakedPixels_; }
+    std::size_t canvases() const;
+
+private:
+    struct Key {
+        const Transform* canvas;
+        BakeLook look;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Canvas {
+        CanvasBake bake;
+        bool baking = false;          // offers go to the bake
+        std::size_t candidates = 0, lastCandidates = 0;
+        std::uint64_t usedFrame = 0;
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    int DrawQuad(const Quad& q, unsigned program, int textureUnit);
+    void Release(Canvas& c);
+    int Redraw(Canvas& c, std::size_t from, bool clear);
+
+    std::unordered_map<Key, Canvas, KeyHash> canvases_;
+    std::vector<Quad> quads_;
+    Canvas* last_ = nullptr;  // the canvas of the last offer (nodes stay put until erased)
+    Key lastKey_{nullptr, {}};
+    struct BakeVertex {
+        float pos[3];
+        float color[4];
+    };
+    std::vector<BakeVertex> scratch_;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, quadVao_ = 0, quadVbo_ = 0;
+    long vboCapacity_ = 0;
+    std::uint64_t frame_ = 0;
+    std::size_t bakedPixels_ = 0;
+    int maxTexture_ = kMaxTextureSize;
+};
+
+}  // namespace easel
