@@ -23,7 +23,7 @@ class Transform;
 class BakedCanvases {
 public:
     // Fewer candidates than this on a canvas are drawn as geometry (a texture is not worth it).
-    static constexpr std::size_t kMinPixels = 64;
+    static constexpr std::size_t kMinPixels = 16;
     static constexpr int kMaxTextureSize = 2048;
 
     BakedCanvases() = default;
