@@ -52,6 +52,9 @@ void CoinParent::Awake() {
     flight_ = std::make_shared<CoinPileFlight>();
 }
 
+void CoinParent::OnEnable() { JoinList(*this, listed_); }
+void CoinParent::OnDisable() { listed_.Leave(); }
+
 void CoinParent::ActivatePhysics() {
     for (const auto& c : coins) {
         if (!c) continue;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Signal.h"
 #include "platform/data/ContentTemplateRef.h"
@@ -85,8 +86,13 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Every enabled pile is in its engine's list (ListedInOrder<CoinParent>), for the
+    // scripted players that look for a pile to collect every frame.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    ListEntry listed_;
     Routine CollectibleAfter(float time);
     bool falling_ = false;   // the dropped coins are on their way down (for the clink)
     bool fallSeen_ = false;

@@ -59,6 +59,9 @@ void CustomerAI::Start() {
 
 void CustomerAI::Update() { HandleCustomerAI(); }
 
+void CustomerAI::OnEnable() { JoinList(*this, listed_); }
+void CustomerAI::OnDisable() { listed_.Leave(); }
+
 namespace {
 // The most colourful part of a painting: what a customer's wish bubble shows of it.
 bool PaintingColour(const GameObject& painting, Color& out) {

@@ -19,6 +19,7 @@
 
 #include "customers/VipSeller.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Signal.h"
 #include "platform/data/ContentTemplateRef.h"
@@ -130,6 +131,10 @@ public:
 
     void Start() override;
     void Update() override;
+    // Every enabled customer is in its engine's list (ListedInOrder<CustomerAI>), so that the
+    // spawner, the desk and the scripted players never walk the scenes for them.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     using Handler = void (CustomerAI::*)();
@@ -155,6 +160,7 @@ private:
     void ShowHappy();
     void ShowWish();
 
+    ListEntry listed_;
     float stuck_ = 0;                  // seconds walked towards walkTarget_
     const void* walkTarget_ = nullptr;
 };

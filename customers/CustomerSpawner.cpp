@@ -32,8 +32,7 @@ void CustomerSpawner::SpawnCustomer() {
 
 void CustomerSpawner::RefreshCustomers() {
     allCustomerAI.clear();
-    for (CustomerAI* c : FindObjectsOfType<CustomerAI>())
-        if (!c->gameObject().destroyPending()) allCustomerAI.emplace_back(c);
+    for (CustomerAI* c : ListedInOrder<CustomerAI>()) allCustomerAI.emplace_back(c);
     // Customers removed without paying leave no stale entry behind.
     std::erase_if(payCustomerAI, [](const Ref<CustomerAI>& c) { return !c; });
 }
@@ -82,7 +81,7 @@ CustomerAI* CustomerSpawner::TrySpawnCustomer() {
 }
 
 void CustomerSpawner::UpdateAvailableShelveAreas() {
-    for (ShelfInteractionArea* area : FindObjectsOfType<ShelfInteractionArea>()) {
+    for (ShelfInteractionArea* area : shelfAreas_.Active(gameObject().scene() ? *gameObject().scene() : Engine::Current()->activeScene())) {
         const bool targeted = std::any_of(allCustomerAI.begin(), allCustomerAI.end(), [&](const Ref<CustomerAI>& c) {
             return c && c->myTargetShelfArea.get() == area;
         });

@@ -14,6 +14,8 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneWalkCache.h"
+#include "products/ShelfInteractionArea.h"
 #include "platform/data/ContentTemplateRef.h"
 
 namespace easel::game {
@@ -61,6 +63,7 @@ public:
 
 private:
     void RefreshCustomers();
+    SceneWalkCache<ShelfInteractionArea> shelfAreas_;
 };
 
 }  // namespace easel::game

@@ -59,6 +59,15 @@ std::vector<T*> Listed() {
     return out;
 }
 
+// The first of the level's T on an active object: FindObjectOfType<T>() for a kind the level
+// is made with (the desk, its serving zone).
+template <class T>
+T* FirstActive() {
+    for (T* t : Listed<T>())
+        if (t->gameObject().activeInHierarchy()) return t;
+    return nullptr;
+}
+
 template <class T>
 T* Nearest(const std::vector<T*>& items, const Vec3& from, const auto& where) {
     T* best = nullptr;
@@ -75,7 +84,7 @@ T* Nearest(const std::vector<T*>& items, const Vec3& from, const auto& where) {
 
 CoinParent* CollectiblePile() {
     std::vector<CoinParent*> piles;
-    for (CoinParent* p : FindObjectsOfType<CoinParent>())
+    for (CoinParent* p : ListedInOrder<CoinParent>())
         if (p->isCollectible && p->liveCoinCount() > 0) piles.push_back(p);
     return Nearest(piles, PlayerAt(), [](const CoinParent& p) {
         for (const auto& c : p.coins)
@@ -99,10 +108,10 @@ struct Waiting {
 };
 Waiting CustomersWaiting() {
     Waiting w;
-    const Cash* desk = FindObjectOfType<Cash>();
+    const Cash* desk = FirstActive<Cash>();
     if (!desk) return w;
     if (desk->cashier && (!ThePlayer() || desk->cashier.get() != &ThePlayer()->gameObject())) return w;
-    for (CustomerAI* c : FindObjectsOfType<CustomerAI>()) {
+    for (CustomerAI* c : ListedInOrder<CustomerAI>()) {
         if (c->customerState != CustomerState::Pay || !c->myCustomerCashPoint) continue;
         if (math::GroundDistance(c->transform().position(), c->myCustomerCashPoint->transform().position()) >= 1.0f) continue;
         ++w.count;
@@ -361,7 +370,7 @@ void ShopLoopBot::Decide() {
         Begin(Errand::Collect, CoinOf(*pile), "collect, wallet " + std::to_string(wallet));
         return;
     }
-    const CashierInteractionArea* serve = FindObjectOfType<CashierInteractionArea>();
+    const CashierInteractionArea* serve = FirstActive<CashierInteractionArea>();
     // Like a shopkeeper with other work, it lets a short queue form before it serves.
     const Waiting waiting = CustomersWaiting();
     if (serve && waiting.atPaymentPoint && (waiting.count >= queueBeforeServing || waiting.longest >= waitBeforeServing)) {

@@ -124,6 +124,11 @@ void DrawingBot::PaintIn(DrawArea& area) {
     SetStep(Step::WaitForCanvas, "painting in the draw area the player stands in");
 }
 
+CashierInteractionArea* DrawingBot::Desk() {
+    if (!desk_) desk_ = FindObjectOfType<CashierInteractionArea>(true);
+    return desk_ && desk_->gameObject().activeInHierarchy() ? desk_.get() : nullptr;
+}
+
 void DrawingBot::HaggleWith(CustomerAI& vip) {
     vip_ = &vip;
     SetStep(Step::Haggle, "answering the offer of " + std::to_string(vip.offerMoney) + " in front of the player");
@@ -222,14 +227,14 @@ void DrawingBot::Paint() {
 
 void DrawingBot::WaitForVip() {
     if (!vip_) {
-        for (CustomerAI* c : FindObjectsOfType<CustomerAI>())
+        for (CustomerAI* c : ListedInOrder<CustomerAI>())
             if (c->VIP && c->playerOfferArea && c->playerOfferArea->activeSelf()) vip_ = c;
         if (vip_) return;
         // The draw area calls its VIPs only once the desk's line has cleared: serve it meanwhile.
         const Cash* cash = area_ ? area_->cash.get() : nullptr;
         const bool deskFirst = cash && std::any_of(cash->waitDrawAreaList.begin(), cash->waitDrawAreaList.end(),
                                                    [this](const InterfaceRef<VipSeller>& a) { return a.get() == area_.get(); });
-        const CashierInteractionArea* serve = deskFirst ? FindObjectOfType<CashierInteractionArea>() : nullptr;
+        const CashierInteractionArea* serve = deskFirst ? Desk() : nullptr;
         if (serve) walk_.Steer(serve->transform().position(), 0.25f, 1.5f);
         else ReleaseStick();
         return;
@@ -266,10 +271,10 @@ void DrawingBot::Haggle() {
 }
 
 void DrawingBot::Serve() {
-    const CashierInteractionArea* serve = FindObjectOfType<CashierInteractionArea>();
+    const CashierInteractionArea* serve = Desk();
     if (!serve) return Fail("no cash desk");
     walk_.Steer(serve->transform().position(), 0.25f, 1.5f);
-    for (CoinParent* pile : FindObjectsOfType<CoinParent>())
+    for (CoinParent* pile : ListedInOrder<CoinParent>())
         if (pile->isGold && pile->isCollectible) {
             gold_ = pile;
             SetStep(Step::Collect, "the VIP paid; collecting the gold pile");
@@ -286,7 +291,7 @@ void DrawingBot::Collect() {
         SetStep(Step::Done, "sold the painting for " + std::to_string(agreed_) + " coins, wallet " + std::to_string(wallet));
         return;
     }
-    for (CoinParent* pile : FindObjectsOfType<CoinParent>())
+    for (CoinParent* pile : ListedInOrder<CoinParent>())
         if (pile->isGold && pile->isCollectible) {
             Vec3 goal = pile->transform().position();
             if (pile->transform().childCount() > 0) goal = pile->transform().GetChild(0)->position();

@@ -25,6 +25,7 @@ namespace easel::game {
 class DrawArea;
 class CustomerAI;
 class CoinParent;
+class CashierInteractionArea;
 
 class DrawingBot : public Behaviour {
 public:
@@ -67,12 +68,15 @@ private:
     // A press and release over an interface object's rectangle, spread over frames.
     bool Tap(const std::string& objectName);
     bool TapDone();
+    // The desk's serving zone while it is shown (found once: the level's desk stays).
+    CashierInteractionArea* Desk();
 
     Step step_ = Step::WalkToArea;
     bool failed_ = false;
     float stepTime_ = 0;
     Ref<DrawArea> area_;
     Ref<CustomerAI> vip_;
+    Ref<CashierInteractionArea> desk_;
     Ref<CoinParent> gold_;  // the VIP's payment, until it is collected
     int frame_ = 0;      // frames within the current phase of a step
     float phaseTime_ = 0;

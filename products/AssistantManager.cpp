@@ -56,9 +56,7 @@ void AssistantManager::TryAssistantShelveTarget(Assistant* _assistant) {
 }
 
 void AssistantManager::UpdateAvailableShelveAreas() {
-    std::vector<ShelfInteractionArea*> areas;
-    gameObject().scene()->FindObjectsOfType(areas);
-    for (ShelfInteractionArea* area : areas) {
+    for (ShelfInteractionArea* area : shelfAreas_.Active(*gameObject().scene())) {
         const bool targeted = std::any_of(ActiveAssistantList.begin(), ActiveAssistantList.end(), [&](const Ref<Assistant>& a) {
             return a && a->myTargetShelfArea.get() == area;
         });

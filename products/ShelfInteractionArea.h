@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneWalkCache.h"
 #include "unlocks/LockedAreaInteraction.h"
 
 namespace easel::game {
@@ -30,9 +31,18 @@ public:
     bool GroupUnlocked() const;
 
     void Start() override;
+    void OnTransformParentChanged() override {
+        LockedAreaInteraction::OnTransformParentChanged();
+        walkCount_.Moved();
+    }
 
 protected:
     LockedArea* payDownOwner() const override;
+
+private:
+    // The spawner and the assistants' manager look for free shelf areas every frame; they
+    // keep the scene's areas until one is made, removed or moved (SceneWalkCache).
+    WalkCount<ShelfInteractionArea> walkCount_;
 };
 
 }  // namespace easel::game

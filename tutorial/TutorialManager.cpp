@@ -220,8 +220,10 @@ void TutorialManager::ShelfAreaLook() {
 
 void TutorialManager::CashLook() {
     TutorialDataSO* flags = tutorialDataSO.get();
+    // Asked by every customer waiting at an unserved desk, every frame: once seen, nothing to find.
+    if (!flags || flags->CashLook) return;
     Cash* cash = FindObjectOfType<Cash>();
-    if (!flags || !cash) return;
+    if (!cash) return;
     // Not while the player paints: the desk can wait for the end of the turn.
     if (drawLine && drawLine->drawSystemActive) return;
     Vec3 C{0};

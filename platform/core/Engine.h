@@ -17,6 +17,7 @@
 //  10. a scene load requested with LoadScene happens
 // Objects and behaviours created during a phase take part from the next phase that starts
 // after they exist; lists are never changed while they are walked.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,6 +228,17 @@ void JoinList(T& c, ListEntry& entry) {
 // the active scene's components first, then the persistent scene's, each in the order their
 // objects were made.
 bool ComesBefore(const Component& a, const Component& b);
+// The current engine's list of T (JoinList) without the components whose object is being
+// removed, in ComesBefore's order: for a kind whose objects are made where they stay (people,
+// coin piles), what FindObjectsOfType<T>() finds of its enabled ones, without walking the scenes.
+template <class T>
+std::vector<T*> ListedInOrder() {
+    std::vector<T*> out;
+    for (T* t : Engine::Current()->template Listed<T>())
+        if (!t->gameObject().destroyPending()) out.push_back(t);
+    std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return ComesBefore(*a, *b); });
+    return out;
+}
 // Creates an empty active object in the active scene.
 GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
 
