@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -226,6 +227,7 @@ Rigidbody* PhysicsWorld::FindOwner(const Collider& c) const {
 
 void PhysicsWorld::AttachStandalone(Collider* c) {
     DetachStandalone(c);
+    ++structure_;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c->shape_.get());
     obj->setUserPointer(c);
@@ -248,11 +250,13 @@ void PhysicsWorld::AttachStandalone(Collider* c) {
 
 void PhysicsWorld::DetachStandalone(Collider* c) {
     if (!c->object_) return;
+    ++structure_;
     bt_->world.removeCollisionObject(c->object_.get());
     c->object_.reset();
 }
 
 void PhysicsWorld::DropBody(Rigidbody* b) {
+    ++structure_;
     if (b->body_) {
         if (!b->builtKinematic_) {
             b->velocity_ = bt::FromBt(b->body_->getLinearVelocity());
@@ -268,6 +272,7 @@ void PhysicsWorld::DropBody(Rigidbody* b) {
 
 void PhysicsWorld::RebuildBody(Rigidbody* b) {
     DropBody(b);
+    ++structure_;
     b->structureDirty_ = false;
     b->builtMass_ = b->mass;
     b->builtKinematic_ = b->isKinematic;
@@ -358,6 +363,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
             m.erase(std::remove(m.begin(), m.end(), c), m.end());
         }
     }
+    if (shapeChanged || roleChanged) ++structure_;
     if (shapeChanged) {
         DetachStandalone(c);
         c->shape_ = c->BuildShape(scale);
@@ -381,6 +387,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
             const Vec3 com = bodyT.position() + bodyT.rotation() * owner->comLocal_;
             const btTransform local = bt::Pose(invRot * (c->worldCenter() - com), invRot * t.rotation());
             owner->compound_->updateChildTransform(c->childIndex_, local, true);
+            ++structure_;
             bt_->world.updateSingleAabb(owner->body_.get());
         }
     } else {
@@ -743,44 +750,110 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 // ---- trigger events --------------------------------------------------------------------------
 
+struct PhysicsWorld::PairMemo {
+    struct Key {
+        const btCollisionObject* trigger;
+        const btCollisionObject* other;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.trigger) * 31 + std::hash<const void*>()(k.other);
+        }
+    };
+    struct Entry {
+        btTransform trigger, other;  // the two poses it was found at
+        std::vector<Collider*> touched;
+        std::uint64_t step = 0;      // the last trigger pass that used it
+    };
+    std::unordered_map<Key, Entry, Hash> pairs;
+    std::uint64_t structure = 0;  // PhysicsWorld::structure_ when the entries were found
+    std::uint64_t step = 0;
+};
+
 void PhysicsWorld::RaiseTriggerEvents() {
+    // What one trigger touches of the objects near it: a pair counts when one side belongs to a
+    // body, the sides are not the same body, and a pair of two triggers is taken once (from the
+    // one created first).
+    struct Touching : btCollisionWorld::ContactResultCallback {
+        const PhysicsWorld* world = nullptr;
+        Collider* trigger = nullptr;
+        std::vector<Collider*> others;
+        bool Eligible(const Collider* o) const {
+            if (!o || o == trigger) return false;
+            if (!trigger->body_ && !o->body_) return false;
+            if (trigger->body_ && trigger->body_ == o->body_) return false;
+            if (o->isTrigger_ && o->instanceId() < trigger->instanceId()) return false;
+            return true;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() == kTagBody) return static_cast<const Rigidbody*>(obj->getUserPointer()) != trigger->body_;
+            if (obj->getUserIndex() != kTagCollider) return false;
+            return Eligible(static_cast<const Collider*>(obj->getUserPointer()));
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                                 const btCollisionObjectWrapper* b, int, int indexB) override {
+            if (cp.getDistance() > 0) return 0;
+            const bool aIsTrigger = a->getCollisionObject() == trigger->object_.get();
+            const btCollisionObjectWrapper* w = aIsTrigger ? b : a;
+            Collider* o = world->ColliderOfShape(w->getCollisionObject(), w->getCollisionShape(),
+                                                 aIsTrigger ? indexB : indexA);
+            if (Eligible(o) && std::find(others.begin(), others.end(), o) == others.end()) others.push_back(o);
+            return 0;
+        }
+    };
+
+    // The objects whose broadphase bounds overlap a box, as Bullet's contact test takes them.
+    struct Near : btBroadphaseAabbCallback {
+        const btCollisionObject* self = nullptr;
+        Touching* filter = nullptr;
+        std::vector<btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (obj != self && filter->needsCollision(const_cast<btBroadphaseProxy*>(proxy))) found.push_back(obj);
+            return true;
+        }
+    };
+
+    if (!memo_) memo_ = std::make_unique<PairMemo>();
+    PairMemo& memo = *memo_;
+    if (memo.structure != structure_) {
+        memo.pairs.clear();
+        memo.structure = structure_;
+    }
+    ++memo.step;
     std::vector<TriggerPair> now;
+    Touching touching;
+    touching.world = this;
+    Near near;
+    near.filter = &touching;
     for (Collider* t : triggers_) {
-        if (!t->object_) continue;
-        struct Touching : btCollisionWorld::ContactResultCallback {
-            const PhysicsWorld* world;
-            Collider* trigger;
-            std::vector<Collider*> others;
-            // A pair counts when one side belongs to a body, the sides are not the same body,
-            // and a pair of two triggers is taken once (from the one created first).
-            bool Eligible(const Collider* o) const {
-                if (!o || o == trigger) return false;
-                if (!trigger->body_ && !o->body_) return false;
-                if (trigger->body_ && trigger->body_ == o->body_) return false;
-                if (o->isTrigger_ && o->instanceId() < trigger->instanceId()) return false;
-                return true;
-            }
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (obj->getUserIndex() == kTagBody)
-                    return static_cast<const Rigidbody*>(obj->getUserPointer()) != trigger->body_;
-                if (obj->getUserIndex() != kTagCollider) return false;
-                return Eligible(static_cast<const Collider*>(obj->getUserPointer()));
-            }
-            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
-                                     const btCollisionObjectWrapper* b, int, int indexB) override {
-                if (cp.getDistance() > 0) return 0;
-                const bool aIsTrigger = a->getCollisionObject() == trigger->object_.get();
-                const btCollisionObjectWrapper* w = aIsTrigger ? b : a;
-                Collider* o = world->ColliderOfShape(w->getCollisionObject(), w->getCollisionShape(),
-                                                     aIsTrigger ? indexB : indexA);
-                if (Eligible(o) && std::find(others.begin(), others.end(), o) == others.end()) others.push_back(o);
-                return 0;
-            }
-        } touching;
-        touching.world = this;
+        btCollisionObject* self = t->object_.get();
+        if (!self) continue;
         touching.trigger = t;
-        bt_->world.contactTest(t->object_.get(), touching);
+        touching.others.clear();
+        near.self = self;
+        near.found.clear();
+        btVector3 lo, hi;
+        self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
+        bt_->broadphase.aabbTest(lo, hi, near);
+        for (btCollisionObject* obj : near.found) {
+            PairMemo::Entry& e = memo.pairs[{self, obj}];
+            if (e.step == 0 || !(e.trigger == self->getWorldTransform()) || !(e.other == obj->getWorldTransform())) {
+                Touching pair;
+                pair.world = this;
+                pair.trigger = t;
+                bt_->world.contactPairTest(self, obj, pair);
+                e.trigger = self->getWorldTransform();
+                e.other = obj->getWorldTransform();
+                e.touched = std::move(pair.others);
+            }
+            e.step = memo.step;
+            for (Collider* o : e.touched)
+                if (std::find(touching.others.begin(), touching.others.end(), o) == touching.others.end())
+                    touching.others.push_back(o);
+        }
         for (Collider* o : touching.others) {
             TriggerPair p;
             p.triggerId = t->instanceId();
@@ -792,6 +865,7 @@ void PhysicsWorld::RaiseTriggerEvents() {
             now.push_back(std::move(p));
         }
     }
+    std::erase_if(memo.pairs, [&](const auto& kv) { return kv.second.step != memo.step; });
     std::sort(now.begin(), now.end());
 
     std::vector<TriggerPair> exits, enters;

@@ -107,6 +107,7 @@ public:
 private:
     struct Bullet;
     struct TriggerPair;
+    struct PairMemo;
 
     void RegisterExisting(Scene& scene);
     void SyncChanged();
@@ -137,6 +138,11 @@ private:
     std::vector<Rigidbody*> moved_;    // bodies to sync, each once
     std::vector<Collider*> triggers_;  // synced trigger colliders
     std::vector<TriggerPair> inside_;
+    // What each trigger touched of each object near it at the last test, kept while neither
+    // moved and nothing was built, removed or re-shaped since (structure_ counts that): a coin
+    // pile at rest in a desk's zone is not tested again every step.
+    std::unique_ptr<PairMemo> memo_;
+    std::uint64_t structure_ = 0;
     int fixedLeavesAtRebuild_ = 0;  // size of Bullet's fixed-proxy tree at its last rebuild
 };
 

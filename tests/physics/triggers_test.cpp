@@ -110,6 +110,53 @@ TEST_F(TriggersTest, DisablingHidingOrRemovingTheEnteringColliderExits) {
     }
 }
 
+TEST_F(TriggersTest, ShapesChangedWhereTheyStandLeaveAndEnterAgain) {
+    // Nothing moves, so what the last step found cannot simply be kept.
+    struct Case {
+        const char* name;
+        void (*leave)(TriggerScene&);
+        void (*comeBack)(TriggerScene&);
+    };
+    const Case cases[] = {
+        {"the zone shrunk", [](TriggerScene& t) { t.zone->SetSize({0.2f, 0.2f, 0.2f}); },
+         [](TriggerScene& t) { t.zone->SetSize({2, 2, 2}); }},
+        {"the zone no longer a trigger", [](TriggerScene& t) { t.zone->SetTrigger(false); },
+         [](TriggerScene& t) { t.zone->SetTrigger(true); }},
+        {"the body's capsule thinned", [](TriggerScene& t) { t.player->GetComponent<CapsuleCollider>()->SetRadius(0.05f); },
+         [](TriggerScene& t) { t.player->GetComponent<CapsuleCollider>()->SetRadius(0.3f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriggerScene t;
+        t.MovePlayer(1.2f, 20);  // the capsule (radius 0.3) reaches 0.2 into the zone
+        EXPECT_EQ(t.Take(), (Lines{"zone enter player"}));
+        for (int i = 0; i < 10; ++i) t.engine.Step(0.02f);
+        EXPECT_TRUE(t.Take().empty()) << "standing still inside";
+        c.leave(t);
+        t.engine.Step(0.02f);
+        EXPECT_EQ(t.Take(), (Lines{"zone exit player"}));
+        c.comeBack(t);
+        t.engine.Step(0.02f);
+        EXPECT_EQ(t.Take(), (Lines{"zone enter player"}));
+    }
+}
+
+TEST_F(TriggersTest, AColliderMovedWithinItsStillBodyLeaves) {
+    // A body standing still with a collider in the zone and one beside it; the first moves to
+    // the zone's other side: the body's bounds still cross the zone, but nothing of it is in.
+    GameObject* cart = Object("cart", {0, 0, 0});
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* front = Object("front", {0, 0, 0}, &cart->transform());
+    front->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    GameObject* back = Object("back", {2.5f, 0, 0}, &cart->transform());
+    back->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    for (int i = 0; i < 5; ++i) engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Lines{"zone enter front"}));
+    front->transform().SetLocalPosition({-2, 0, 0});
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Lines{"zone exit front"}));
+}
+
 TEST_F(TriggersTest, AHiddenTriggerSaysNothingAndEntersAgainWhenShown) {
     MovePlayer(0);
     Take();
