@@ -15,6 +15,8 @@
 #include "player/I_Interactive.h"
 #include "player/Player.h"
 #include "products/ArtistAreaParent.h"
+#include "products/Assistant.h"
+#include "products/AssistantManager.h"
 #include "products/PlayerStackManager.h"
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
@@ -226,6 +228,15 @@ bool IncomeInPlace(bool staff) {
     return !staff || !e || e->CashierOpen;
 }
 
+// The hired cashier serves the desk and an assistant carries: the shop runs without the player,
+// whose time is then worth most at the easel.
+bool StaffRunsTheShop() {
+    const LevelUpFeaturesDataSO* e = Economy();
+    const AssistantManager* staff = AssistantManager::Instance.get();
+    return e && e->CashierOpen && staff &&
+           std::any_of(staff->ActiveAssistantList.begin(), staff->ActiveAssistantList.end(), [](const auto& a) { return bool(a); });
+}
+
 bool LevelWon() {
     const UIManager* ui = UIManager::instance.get();
     return ui && ui->levelState == LevelState::Win;
@@ -386,6 +397,7 @@ void ShopLoopBot::Decide() {
             Begin(Errand::Stock, area->transform().position(), "stock " + area->transform().parent()->gameObject().name);
             return;
         }
+    if (keepBuying && StaffRunsTheShop() && StartDrawing()) return;
     if (stack && !stack->full())
         if (StackArea* pile = StockedPile()) {
             target_ = pile;

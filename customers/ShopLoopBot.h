@@ -46,8 +46,9 @@ public:
     bool buyUpgrades = true;       // buys capacity, charging speed and staff upgrades at the stand
     bool quitOnWin = false;        // asks the application to quit once the level is won
     // Paints for VIPs (a whole round: paint, haggle, serve, collect) when there is nothing to
-    // collect, serve, carry or buy; at a start with an empty wallet and no artist yet it is the
-    // only way to the first coins. The painting player lives above this layer, so it is handed
+    // collect, serve, carry or buy, and with keepBuying before taking more paintings once the
+    // hired cashier serves the desk and an assistant carries; at a start with an empty wallet
+    // and no artist yet it is the only way to the first coins. The painting player lives above this layer, so it is handed
     // in: paintForVip(false) starts a round when a draw area is free and returns how the round
     // stands (asked every frame until it is over), or returns nothing when no area is free;
     // paintForVip(true) only takes over a drawing turn that began under the player (a draw
