@@ -203,10 +203,10 @@ void DrawingBot::Paint() {
                 ++rainbowTaps_;
                 phase_ = 1;
                 frame_ = 0;
-            } else if (phaseTime_ > 10) {
-                // No advert to be had just now: the picture is finished in black.
+            } else if (phaseTime_ > 2 && !(local && local->IsShowing())) {
+                // No advert to be had just now: the picture is finished in black (a player
+                // whose taps bring no advert does not stand waiting for one).
                 Log::Info("bot: no rainbow ink after the advert; painting on in black");
-                if (local && local->IsShowing()) local->Close();
                 ++phase_;
                 frame_ = 0;
             }

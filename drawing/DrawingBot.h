@@ -86,7 +86,7 @@ private:
     int agreed_ = 0;
     int walletBefore_ = 0;
     int tapFrames_ = -1;  // frames left of a running tap, -1 when none
-    static constexpr int kRainbowTaps = 3;  // taps on the rainbow colour after the first
+    static constexpr int kRainbowTaps = 1;  // taps on the rainbow colour after the first
     int rainbowTaps_ = 0;
 };
 
