@@ -200,6 +200,18 @@ int CheapestAtStand(bool staff, bool upgrades) {
     return best;
 }
 
+// The price of the cashier while it is not hired, then of the first assistant while none is;
+// 0 once both work (or the level has no assistant to hire).
+int NextStaffPrice() {
+    const LevelUpFeaturesDataSO* e = Economy();
+    if (!e) return 0;
+    if (!e->CashierOpen) return e->CashierOpeningMoney;
+    const AssistantRoster* roster = Engine::Current()->activeScene().FindImplementation<AssistantRoster>();
+    if (!roster || roster->assistantCount() == 0 || e->AssistantsOpeningMoney.empty()) return 0;
+    if (e->Assistant1Open || e->Assistant2Open || e->Assistant3Open) return 0;
+    return e->AssistantsOpeningMoney.front();
+}
+
 NextLevelParent* Gate() {
     const std::vector<NextLevelParent*> all = Listed<NextLevelParent>();
     return all.empty() ? nullptr : all.front();
@@ -219,11 +231,13 @@ LockedArea* CheapestMore(int wallet, const std::vector<Ref<Object>>& skipped, bo
     return best;
 }
 
-// Every artist on show paints and, when staff is hired at all, the cashier serves the desk: what
-// earns comes before decoration.
-bool IncomeInPlace(bool staff) {
-    for (const ArtistAreaParent* a : Listed<ArtistAreaParent>())
-        if (a->gameObject().activeInHierarchy() && !a->IsUnlocked()) return false;
+// Every artist on show paints (but those out of reach) and, when staff is hired at all, the
+// cashier serves the desk: what earns comes before decoration.
+bool IncomeInPlace(bool staff, const std::vector<Ref<Object>>& skipped) {
+    for (ArtistAreaParent* a : Listed<ArtistAreaParent>()) {
+        const bool outOfReach = std::any_of(skipped.begin(), skipped.end(), [a](const Ref<Object>& s) { return s.get() == a; });
+        if (a->gameObject().activeInHierarchy() && !a->IsUnlocked() && !outOfReach) return false;
+    }
     const LevelUpFeaturesDataSO* e = Economy();
     return !staff || !e || e->CashierOpen;
 }
@@ -235,6 +249,13 @@ bool StaffRunsTheShop() {
     const AssistantManager* staff = AssistantManager::Instance.get();
     return e && e->CashierOpen && staff &&
            std::any_of(staff->ActiveAssistantList.begin(), staff->ActiveAssistantList.end(), [](const auto& a) { return bool(a); });
+}
+
+// A picture's base value is at least `from` coins: a drawing round then fetches more than the
+// player's carrying earns in the same time.
+bool PaintingPays(int from) {
+    const LevelUpFeaturesDataSO* e = Economy();
+    return from > 0 && e && e->moneyMin >= from;
 }
 
 bool LevelWon() {
@@ -278,22 +299,20 @@ bool ShopLoopBot::StartDrawing(bool turnBegun) {
 }
 
 bool ShopLoopBot::DecideMore(int wallet) {
+    // The cashier and then a first assistant let the shop run while the player paints, which
+    // pays far better than anything else on offer: it saves for them before all else.
+    const UpgradeInteractionArea* stand = StandZone();
+    if (buyStaff && stand && stand->gameObject().activeInHierarchy())
+        if (const int staff = NextStaffPrice(); staff > 0) {
+            if (wallet < staff) return false;
+            return VisitStand(wallet);
+        }
     // The cheapest thing first, so that cheap shelf groups and upgrades come before staff.
     const int standPrice = CheapestAtStand(buyStaff, buyUpgrades);
     UpgradeInteractionArea* zone = StandZone();
     const bool standNext = zone && standPrice > 0 && wallet >= standPrice;
-    LockedArea* more = CheapestMore(wallet, unreachable_, buyPlainAreas && IncomeInPlace(buyStaff));
-    if (standNext && (!more || standPrice < more->OpeningMoney())) {
-        target_ = zone;
-        Begin(Errand::Upgrade, zone->transform().position(), "upgrade stand (wallet " + std::to_string(wallet) + ")");
-        pressWait_ = 0.3f;
-        pressesLeft_ = 12;
-        canvasSeen_ = false;
-        closed_ = false;
-        pressed_.reset();
-        refused_.clear();
-        return true;
-    }
+    LockedArea* more = CheapestMore(wallet, unreachable_, buyPlainAreas && IncomeInPlace(buyStaff, unreachable_));
+    if (standNext && (!more || standPrice < more->OpeningMoney())) return VisitStand(wallet);
     if (more) {
         target_ = more;
         Begin(Errand::Buy, ZoneOf(*more), "buy " + more->gameObject().name + " (price " + std::to_string(more->OpeningMoney()) +
@@ -301,6 +320,20 @@ bool ShopLoopBot::DecideMore(int wallet) {
         return true;
     }
     return false;
+}
+
+bool ShopLoopBot::VisitStand(int wallet) {
+    UpgradeInteractionArea* zone = StandZone();
+    if (!zone) return false;
+    target_ = zone;
+    Begin(Errand::Upgrade, zone->transform().position(), "upgrade stand (wallet " + std::to_string(wallet) + ")");
+    pressWait_ = 0.3f;
+    pressesLeft_ = 12;
+    canvasSeen_ = false;
+    closed_ = false;
+    pressed_.reset();
+    refused_.clear();
+    return true;
 }
 
 void ShopLoopBot::PressOnCanvas() {
@@ -397,7 +430,7 @@ void ShopLoopBot::Decide() {
             Begin(Errand::Stock, area->transform().position(), "stock " + area->transform().parent()->gameObject().name);
             return;
         }
-    if (keepBuying && StaffRunsTheShop() && StartDrawing()) return;
+    if (keepBuying && ShopOpen() && (StaffRunsTheShop() || PaintingPays(paintFirstFrom)) && StartDrawing()) return;
     if (stack && !stack->full())
         if (StackArea* pile = StockedPile()) {
             target_ = pile;

@@ -47,7 +47,8 @@ public:
     bool quitOnWin = false;        // asks the application to quit once the level is won
     // Paints for VIPs (a whole round: paint, haggle, serve, collect) when there is nothing to
     // collect, serve, carry or buy, and with keepBuying before taking more paintings once the
-    // hired cashier serves the desk and an assistant carries; at a start with an empty wallet
+    // hired cashier serves the desk and an assistant carries, or once a picture's base value
+    // (the level's moneyMin) is at least paintFirstFrom coins; at a start with an empty wallet
     // and no artist yet it is the only way to the first coins. The painting player lives above this layer, so it is handed
     // in: paintForVip(false) starts a round when a draw area is free and returns how the round
     // stands (asked every frame until it is over), or returns nothing when no area is free;
@@ -56,6 +57,10 @@ public:
     // (both hide the joystick until they are answered).
     enum class Round { Running, Sold, Failed };
     std::function<std::function<Round()>(bool turnBegun)> paintForVip;
+    // A round of about 40 s fetches some 0.4 moneyMin in black ink, where carrying earns
+    // 100 to 150 coins meanwhile (the desk's line caps the customers): from 300 painting pays
+    // better. 0: only when the staff runs the shop.
+    int paintFirstFrom = 300;
     bool buyPlainAreas = false;    // with keepBuying: plain areas (decoration, space) too, once every
                                    // artist paints and (with buyStaff) the cashier is hired
     // The upgrade stand is shown by the guide after the first picture sold in a draw area; this
@@ -86,6 +91,7 @@ private:
     void Begin(Errand e, const Vec3& goal, const std::string& line);
     Vec3 Goal() const;
     bool DecideMore(int wallet);
+    bool VisitStand(int wallet);
     bool StartDrawing(bool turnBegun = false);
     bool PayTheGate(int wallet);
     void PressOnCanvas();
