@@ -154,7 +154,7 @@ struct Renderer::Impl {
     static constexpr int kOverlayModes = 4;  // Mode
     GLuint overlayPrograms[kOverlayModes] = {};
     bool ready = false;  // Init succeeded
-    static constexpr int kDetails = 4;  // MeshDetail
+    static constexpr int kDetails = kMeshDetails;
     std::array<std::array<GpuMesh, kDetails>, static_cast<int>(PrimitiveMesh::Count)> meshes;
     GLuint instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;

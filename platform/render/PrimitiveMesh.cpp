@@ -180,11 +180,11 @@ MeshData MakeQuad() {
 }
 
 MeshData Build(PrimitiveMesh kind, MeshDetail detail) {
-    // Fewer rings and segments for shapes seen small: about a half, a quarter and a seventh
-    // of the vertices.
+    // Fewer rings and segments for shapes seen small: about a half, a quarter, a seventh and
+    // a twelfth of the vertices.
     if (detail != MeshDetail::Full) {
-        const int d = static_cast<int>(detail);  // 1 medium, 2 low, 3 minimal
-        constexpr int segments[] = {0, 16, 12, 8};
+        const int d = static_cast<int>(detail);  // 1 medium, 2 low, 3 minimal, 4 tiny
+        constexpr int segments[] = {0, 16, 12, 8, 6};
         const int n = segments[d];
         switch (kind) {
             case PrimitiveMesh::RoundedBox: return MakeBox(0.12f, d == 1 ? 2 : 1);
@@ -226,10 +226,10 @@ bool ParsePrimitiveMesh(std::string_view name, PrimitiveMesh& kind) {
 }
 
 const MeshData& GetPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
-    static std::array<std::array<std::unique_ptr<MeshData>, 4>, static_cast<int>(PrimitiveMesh::Count)> cache;
+    static std::array<std::array<std::unique_ptr<MeshData>, kMeshDetails>, static_cast<int>(PrimitiveMesh::Count)> cache;
     int i = static_cast<int>(kind);
     if (i < 0 || i >= static_cast<int>(PrimitiveMesh::Count)) i = 0;
-    const int d = std::clamp(static_cast<int>(detail), 0, 3);
+    const int d = std::clamp(static_cast<int>(detail), 0, kMeshDetails - 1);
     auto& slot = cache[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)];
     if (!slot) slot = std::make_unique<MeshData>(Build(static_cast<PrimitiveMesh>(i), static_cast<MeshDetail>(d)));
     return *slot;
@@ -241,7 +241,8 @@ MeshDetail DetailFor(PrimitiveMesh kind, Vec3 half, Vec3 axes, float pixelsPerUn
     };
     const float whole = std::max(half.x, std::max(half.y, half.z)) * pixelsPerUnit;
     switch (kind) {
-        case PrimitiveMesh::Sphere:
+        // An eye or a hand a few pixels across: six segments stray a third of a pixel at most.
+        case PrimitiveMesh::Sphere: return whole < 2.5f ? MeshDetail::Tiny : forPixels(whole);
         case PrimitiveMesh::RoundedBox: return forPixels(whole);
         case PrimitiveMesh::Capsule:
         case PrimitiveMesh::Cylinder:

@@ -40,12 +40,13 @@ struct MeshData {
 // How finely a rounded primitive is cut: the renderer draws shapes seen small with fewer
 // vertices. The same submeshes and bounds at every detail; boxes, planes and quads are
 // the same at all of them.
-enum class MeshDetail : int { Full = 0, Medium, Low, Minimal };
+enum class MeshDetail : int { Full = 0, Medium, Low, Minimal, Tiny };
+inline constexpr int kMeshDetails = 5;
 
 // The detail to draw `kind` with when one world unit covers `pixelsPerUnit` pixels where it
 // is: by the size in pixels of what is rounded, so that an edge strays at most about a
 // quarter of a pixel from the full shape's (40 pixels and more: full, 10: medium, 4: low,
-// less: minimal). What is rounded is the whole shape (largest of `worldHalfExtent`) for
+// less: minimal; a sphere under 2.5 pixels: tiny, six segments). What is rounded is the whole shape (largest of `worldHalfExtent`) for
 // spheres and rounded boxes, but only the cross-section for the shapes turned about their y
 // axis (capsule, cylinder, cone: radius 0.5 times the longer of the x and z `axisLengths`,
 // the object's scaled axes), so a long thin limb gets no more segments around it than a

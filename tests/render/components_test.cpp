@@ -160,7 +160,8 @@ TEST(PrimitiveMeshTest, DetailFollowsTheSizeOfWhatIsRounded) {
     };
     const Case cases[] = {
         {"ball, 20 px across half", PrimitiveMesh::Sphere, Vec3(0.4f), 100, MeshDetail::Medium},
-        {"ball, 1.5 px", PrimitiveMesh::Sphere, Vec3(0.06f), 50, MeshDetail::Minimal},
+        {"ball, 1.5 px", PrimitiveMesh::Sphere, Vec3(0.06f), 50, MeshDetail::Tiny},
+        {"ball, 3 px", PrimitiveMesh::Sphere, Vec3(0.12f), 50, MeshDetail::Minimal},
         {"arm: long but thin, cut by its radius", PrimitiveMesh::Capsule, {0.15f, 0.32f, 0.15f}, 100, MeshDetail::Low},
         {"arm seen large", PrimitiveMesh::Capsule, {0.15f, 0.32f, 0.15f}, 1200, MeshDetail::Full},
         {"thin arm keeps round caps", PrimitiveMesh::Capsule, {0.05f, 0.4f, 0.05f}, 60, MeshDetail::Low},
