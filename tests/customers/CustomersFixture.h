@@ -18,15 +18,13 @@
 #include "platform/navigation/NavMeshFloor.h"
 #include "platform/navigation/NavMeshStatic.h"
 #include "platform/navigation/NavigationWorld.h"
-#include "platform/render/SoundBank.h"
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/ShelfParent.h"
-#include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/ShelfParentSO.h"
 #include "tests/customers/CoinFixture.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/GameSounds.h"
 
 namespace easel::game::test {
 
@@ -39,17 +37,12 @@ struct TestShelfGroup {
 
 class CustomersFixture : public CoinFixture {
 protected:
-    ~CustomersFixture() override { SoundBank::Global().Reset(); }
     CustomersFixture() {
-        // The game's sounds, so that what a player hears can be checked.
-        std::string error;
-        SoundBank::Global().Reset();
-        EXPECT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
         nav = engine.AddSystem(std::make_unique<NavigationWorld>(engine));
         economy.name = "Economy";
         economy.ShelfParentStartMoney = 50;
         economy.ShelfParentNewMoney = 50;
-        scene().CreateObject("Economy")->AddComponent<LevelUpFeatures>()->levelUpFeaturesDataSO = &economy;
+        UseEconomy(&economy);
         templates = scene().CreateObject("Templates");
         templates->SetActive(false);
         GameObject* floor = scene().CreateObject("Floor");
@@ -178,6 +171,7 @@ protected:
     void Place(Vec3 at) { body->transform().SetPosition(at); }
     Vec3 ServePosition() const { return serve->transform().position() + Vec3(0, 0.3f, 0); }
 
+    GameSounds gameSounds;  // what a player hears is checked
     NavigationWorld* nav = nullptr;
     LevelUpFeaturesDataSO economy;
     GameObject* templates = nullptr;

@@ -1,11 +1,9 @@
 #pragma once
-// A small painting studio built in code: an engine with physics, a camera looking along +z
+// A small painting studio built in code on the shared scene set-up: a camera looking along +z
 // at a blank drawable painting (root with StackBox, pixel container, drawing surface on the
 // drawing layer), the painter with a brush pixel and a spray pixel template, the value meter,
 // the ink display, the erase button and the level's economy. Steps the real frame loop with a
 // 0.02 s fixed step; the finger is fed through Input as the window does.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -13,13 +11,9 @@
 #include "drawing/DrawLine.h"
 #include "products/LinePos.h"
 #include "drawing/MoneyUIPanel.h"
-#include "platform/clients/Services.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/data/ContentTemplateRef.h"
 #include "platform/data/ObjectPool.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -27,22 +21,15 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "products/StackBox.h"
-#include "shell/LevelUpFeatures.h"
-#include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PixelRefScale.h"
 #include "shell/UIManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace easel::game::test {
 
-inline constexpr float kStep = 0.02f;
-
-class DrawingFixture : public ::testing::Test {
+class DrawingFixture : public SceneFixture {
 protected:
     DrawingFixture() {
-        Log::SetEchoToStderr(false);
-        Services::Reset();
-        physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
-        engine.time().fixedDeltaTime = kStep;
         economy = std::make_unique<LevelUpFeaturesDataSO>();
         economy->moneyMin = 100;
         economy->RedColorPercent = 20;
@@ -50,8 +37,6 @@ protected:
         economy->RedColorMoney = 150;
         economy->BlueColorMoney = 300;
     }
-    ~DrawingFixture() override { Services::Reset(); }
-
     // Builds the studio; `totalInk` units per turn. Pixel templates are made here, hidden.
     void Build(int totalInk = 500, bool withSprayTemplate = false) {
         GameObject* cam = CreateGameObject("Camera");
@@ -59,8 +44,7 @@ protected:
         cam->transform().SetPosition(Vec3{0, 0, -5});
         camera = cam->AddComponent<Camera>();
 
-        GameObject* econ = CreateGameObject("Economy");
-        econ->AddComponent<LevelUpFeatures>()->levelUpFeaturesDataSO = economy.get();
+        UseEconomy(economy.get());
 
         GameObject* shell = CreateGameObject("Shell");
         ui = shell->AddComponent<UIManager>();
@@ -137,10 +121,6 @@ protected:
         return box;
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(kStep);
-    }
-
     // The screen point over a world point (the finger's position for it).
     Vec2 ScreenOf(const Vec3& world) const {
         const Vec3 s = camera->WorldToScreenPoint(world);
@@ -166,8 +146,6 @@ protected:
         return out;
     }
 
-    Engine engine;
-    PhysicsWorld* physics = nullptr;
     std::unique_ptr<LevelUpFeaturesDataSO> economy;
     Camera* camera = nullptr;
     UIManager* ui = nullptr;

@@ -3,7 +3,6 @@
 // pay-down and the unlock that waits for the information canvas.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "customers/Cash.h"
@@ -19,7 +18,6 @@
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/data/DataFolder.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/WorldText.h"
 #include "player/CameraFollow.h"
@@ -30,35 +28,20 @@
 #include "shell/GameRuntime.h"
 #include "shell/PlayerDataSO.h"
 #include "tests/drawing/DrawingFixture.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tutorial/TutorialManager.h"
 
 namespace easel::game::test {
 namespace {
 
-class LevelOneDrawArea : public ::testing::Test {
+class LevelOneDrawArea : public RuntimeFixture {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-drawarea-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-        runtime_ = std::make_unique<GameRuntime>();
-        RuntimeOptions options;
-        options.dataDir = folder_;
-        options.seed = 3;
-        std::string error;
-        ASSERT_TRUE(runtime_->Open(options, error)) << error;
-        ASSERT_TRUE(runtime_->LoadScene(0, error)) << error;
-        for (int i = 0; i < 600 && engine().activeScene().buildIndex() != 1; ++i) Step();
-        ASSERT_EQ(engine().activeScene().buildIndex(), 1);
+        RuntimeFixture::SetUp();
+        StartAtLevelOne(3);
         for (DrawArea* a : FindObjectsOfType<DrawArea>())
             if (a->transform().parent()->gameObject().name == "DrawArea1") area = a;
         ASSERT_NE(area, nullptr);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
     }
     Engine& engine() { return runtime_->engine(); }
     void Step(int frames = 1) {
@@ -89,8 +72,6 @@ protected:
     }
     DrawOK& Ok() { return *FindObjectOfType<DrawOK>(); }
 
-    std::string folder_;
-    std::unique_ptr<GameRuntime> runtime_;
     DrawArea* area = nullptr;
 };
 

@@ -19,7 +19,6 @@
 #include "products/ShelfParent.h"
 #include "products/StackArea.h"
 #include "products/StackBox.h"
-#include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/ShelfParentSO.h"
 #include "shell/TutorialDataSO.h"
@@ -47,8 +46,7 @@ protected:
         economy.ChargeSpeed = {0.2f};
         economy.ShelfParentStartMoney = 50;
         economy.ShelfParentNewMoney = 50;
-        GameObject* e = scene().CreateObject("Economy");
-        e->AddComponent<LevelUpFeatures>()->levelUpFeaturesDataSO = &economy;
+        UseEconomy(&economy);
         flags.name = "TutorialData";
         GameObject* g = scene().CreateObject("Tutorial");
         guide = g->AddComponent<TutorialManager>();

@@ -3,13 +3,12 @@
 // groups, the stack's layout and the carrying state.
 #include <gtest/gtest.h>
 
-#include "platform/render/SoundBank.h"
 #include "platform/render/SoundPlayer.h"
 #include "platform/ui/UIRect.h"
 #include "products/PlayerStackFeedback.h"
 #include "services/AdsManager.h"
 #include "tests/products/ProductsFixture.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/GameSounds.h"
 
 namespace easel::game::test {
 namespace {
@@ -188,9 +187,8 @@ TEST_F(CarriedStackTest, LockedGroupTakesNothingAndFullGroupKeepsThePaintings) {
 // the full sign only while a full stack stands on a pile with paintings, and every take and
 // drop has its sound.
 TEST_F(CarriedStackTest, FeedbackShowsChargingAndAFullStackAndSoundsEachMove) {
-    std::string error;
-    SoundBank::Global().Reset();
-    ASSERT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
+    GameSounds gameSounds;
+    ASSERT_TRUE(gameSounds.loaded());
     StackArea* pile = PileUnderPlayer(4);
     ShelfGroup shelf = MakeShelfGroup("Shelf", Vec3(10, 0, 0), 3, true);
     GameObject* barFrame = scene().CreateObject("BarFrame");
@@ -213,7 +211,6 @@ TEST_F(CarriedStackTest, FeedbackShowsChargingAndAFullStackAndSoundsEachMove) {
     EXPECT_FALSE(feedback->fullSign->activeSelf());
     EXPECT_FALSE(barFrame->activeSelf());
     EXPECT_EQ(sounds.PlayedCount("dropPainting"), 3);
-    SoundBank::Global().Reset();
 }
 
 }  // namespace

@@ -1,22 +1,16 @@
 #pragma once
-// A tiny shop built in code for the player and unlock tests: an engine with physics, a
-// counting haptics client, a player (body, detector, movement) with a wallet, and helpers
-// to make plain areas and to step the real frame loop with a 0.02 s fixed step.
-#include <gtest/gtest.h>
-
-#include <functional>
+// A tiny shop built in code for the player and unlock tests, on the shared scene set-up: a
+// counting haptics client, a player (body, detector, movement) with a wallet, and helpers to
+// make plain areas.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "player/CoinText.h"
-#include "platform/core/Engine.h"
 #include "platform/clients/LocalHaptics.h"
-#include "platform/core/Log.h"
 #include "platform/clients/Services.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -31,10 +25,9 @@
 #include "shell/PlayerDataSO.h"
 #include "unlocks/Area.h"
 #include "unlocks/AreaInteraction.h"
+#include "tests/support/SceneFixture.h"
 
 namespace easel::game::test {
-
-inline constexpr float kStep = 0.02f;
 
 struct PlainArea {
     Area* area = nullptr;
@@ -45,20 +38,13 @@ struct PlainArea {
     std::unique_ptr<AreaDataSO> data;
 };
 
-class ShopFixture : public ::testing::Test {
+class ShopFixture : public SceneFixture {
 protected:
     ShopFixture() {
-        Log::SetEchoToStderr(false);
-        Services::Reset();
         haptics = Services::SetHaptics(std::make_unique<LocalHaptics>());
-        physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
-        engine.time().fixedDeltaTime = kStep;
         playerData = std::make_unique<PlayerDataSO>();
         playerData->name = "PlayerData";
     }
-    ~ShopFixture() override { Services::Reset(); }
-
-    Scene& scene() { return engine.activeScene(); }
 
     // The wallet text, a camera looking along +z from behind and above, and the player at
     // `at` with `wallet` coins, built the way the player template is.
@@ -121,22 +107,8 @@ protected:
         return a;
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(kStep);
-    }
-    // Steps until `done` holds or `cap` frames have run; returns the frames run.
-    int StepUntil(const std::function<bool()>& done, int cap) {
-        int n = 0;
-        while (n < cap && !done()) {
-            Step();
-            ++n;
-        }
-        return n;
-    }
     int wallet() const { return playerData->playerCoin; }
 
-    Engine engine;
-    PhysicsWorld* physics = nullptr;
     LocalHaptics* haptics = nullptr;
     std::unique_ptr<PlayerDataSO> playerData;
     UIText* walletText = nullptr;

@@ -2,16 +2,12 @@
 // it: level 1 with a wallet that covers the gate, the player put on the gate's marking.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "drawing/ColorPanelController.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/data/DataFolder.h"
-#include "platform/data/SaveWriter.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
@@ -23,23 +19,18 @@
 #include "shell/TutorialDataSO.h"
 #include "shell/UIManager.h"
 #include "tutorial/TutorialManager.h"
+#include "tests/support/RuntimeFixture.h"
 #include "unlocks/NextLevelParent.h"
 
 namespace easel::game::test {
 namespace {
 
-class GateTest : public ::testing::Test {
+class GateTest : public RuntimeFixture {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        char tmpl[] = "/tmp/easel-gate-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-        RuntimeOptions options;
-        options.dataDir = folder_;
-        options.seed = 3;
+        RuntimeFixture::SetUp();
         std::string error;
-        ASSERT_TRUE(runtime_.Open(options, error)) << error;
-        ASSERT_TRUE(runtime_.LoadScene(1, error)) << error;
+        ASSERT_TRUE(OpenRuntime(3).LoadScene(1, error)) << error;
         Step(5);
         gate_ = engine().activeScene().FindObjectOfType<NextLevelParent>();
         ASSERT_NE(gate_, nullptr) << "level 1 has a gate";
@@ -50,13 +41,7 @@ protected:
         ASSERT_GT(price_, 0);
         EXPECT_EQ(data_->StartMoney, price_) << "the first start records the price";
     }
-    void TearDown() override {
-        SaveWriter::Current().Flush();  // saves on their way land before the folder goes
-        Services::Reset();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(folder_);
-    }
-    Engine& engine() { return runtime_.engine(); }
+    Engine& engine() { return runtime_->engine(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine().Step(1.0f / 50);
     }
@@ -76,8 +61,6 @@ protected:
     int wallet() { return Player::Instance->playerDataSO->playerCoin; }
     UIManager& ui() { return *UIManager::instance.get(); }
 
-    std::string folder_;
-    GameRuntime runtime_;
     NextLevelParent* gate_ = nullptr;
     NextLevelDataSO* data_ = nullptr;
     int price_ = 0;
@@ -137,7 +120,7 @@ TEST_F(GateTest, AfterTheResetTheNextColourShowsTheRedPanel) {
     EXPECT_EQ(Services::preferences().GetInt(prefkeys::kColorListNumber), 0);
 
     std::string error;
-    ASSERT_TRUE(runtime_.LoadScene(2, error)) << error;
+    ASSERT_TRUE(runtime_->LoadScene(2, error)) << error;
     Step(5);
     ASSERT_TRUE(TutorialManager::Instance);
     const auto* panels = engine().activeScene().FindObjectOfType<ColorPanelController>(true);

@@ -12,11 +12,10 @@
 #include "platform/clients/Services.h"
 #include "services/AdsManager.h"
 #include "shell/CanvasManager.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/ShopFixture.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/SoundBank.h"
 #include "platform/render/SoundPlayer.h"
-#include "tests/support/TestPaths.h"
 #include "unlocks/LockedAreaInteraction.h"
 #include "unlocks/PayDownFeedback.h"
 
@@ -168,8 +167,8 @@ TEST_F(PayDownTest, PlainAreaKeepsItsVisitWhenLeftAndPaysAlsoWhileMoving) {
 }
 
 TEST_F(PayDownTest, StandingPayingAndUnlockingShowAndSound) {
-    std::string error;
-    ASSERT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
+    GameSounds gameSounds;
+    ASSERT_TRUE(gameSounds.loaded());
     MakePlayer(Vec3(20, 0, 0), 100);
     PlainArea a = MakeArea("Rug", Vec3(0, 0, 0), 40);
     auto* marking = a.area->areaSprite->AddComponent<MeshRenderer>();

@@ -9,16 +9,14 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleEffect.h"
-#include "platform/render/SoundBank.h"
 #include "platform/render/SoundPlayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIShadow.h"
 #include "platform/ui/UIText.h"
-#include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/ShopFixture.h"
-#include "tests/support/TestPaths.h"
 #include "unlocks/AssistantButton.h"
 #include "unlocks/Upgrade.h"
 #include "unlocks/UpgradeCanvasManager.h"
@@ -43,11 +41,8 @@ public:
 
 class UpgradeTest : public ShopFixture {
 protected:
-    void TearDown() override { SoundBank::Global().Reset(); }
     void SetUp() override {
-        std::string error;
-        SoundBank::Global().Reset();
-        ASSERT_TRUE(SoundBank::Global().LoadFile(easel::test::SourcePath("content/sounds.json"), "sounds.json", error)) << error;
+        ASSERT_TRUE(gameSounds.loaded());
         MakePlayer(Vec3(0, 0, -6), 0);
         movement->startmovementSpeed = 5;
         economy = std::make_unique<LevelUpFeaturesDataSO>();
@@ -61,7 +56,7 @@ protected:
         economy->AssistantSpeed = {2.5f, 3.0f, 3.6f};
         economy->AssistantsCapacityLevelUpMoney = {100, 250};
         economy->AssistantCapacity = {2, 3, 4};
-        scene().CreateObject("Economy")->AddComponent<LevelUpFeatures>()->levelUpFeaturesDataSO = economy.get();
+        UseEconomy(economy.get());
         staff = scene().CreateObject("Staff")->AddComponent<FakeStaff>();
 
         GameObject* canvas = scene().CreateObject("UpgradeCanvas");
@@ -141,6 +136,7 @@ protected:
         }
     }
 
+    GameSounds gameSounds;
     std::unique_ptr<LevelUpFeaturesDataSO> economy;
     FakeStaff* staff = nullptr;
     UpgradeCanvasManager* canvasManager = nullptr;
