@@ -16,8 +16,7 @@ void Cashier::Start() {
     cashierInteractionArea = FindObjectOfType<CashierInteractionArea>();
     myNavmeshAgent = gameObject().GetComponent<NavMeshAgent>();
     if (cashierInteractionArea) target = &cashierInteractionArea->gameObject();
-    const LevelUpFeatures* features = LevelUpFeatures::Instance.get();
-    if (features && features->levelUpFeaturesDataSO && features->levelUpFeaturesDataSO->CashierOpen)
+    if (const LevelUpFeaturesDataSO* economy = LevelEconomy(); economy && economy->CashierOpen)
         UnlockCashier();
     else
         for (auto& o : lockedObject)

@@ -43,8 +43,8 @@ bool CustomerSpawner::ShopFull() const {
     const int n = static_cast<int>(allCustomerAI.size());
     const int points = cash ? cash->pointCount() : 0;
     if (n < points) return false;
-    const LevelUpFeatures* features = LevelUpFeatures::Instance.get();
-    const bool cashierHired = features && features->levelUpFeaturesDataSO && features->levelUpFeaturesDataSO->CashierOpen;
+    const LevelUpFeaturesDataSO* economy = LevelEconomy();
+    const bool cashierHired = economy && economy->CashierOpen;
     if (!cashierHired || n < 1) return true;
     const bool someonePays = std::any_of(allCustomerAI.begin(), allCustomerAI.end(), [](const Ref<CustomerAI>& c) {
         return c && c->customerState == CustomerState::Pay;

@@ -61,8 +61,7 @@ void DrawColor::OnDestroy() {
 }
 
 void DrawColor::ColorsMoney() {
-    const LevelUpFeaturesDataSO* economy =
-        LevelUpFeatures::Instance ? LevelUpFeatures::Instance->levelUpFeaturesDataSO.get() : nullptr;
+    const LevelUpFeaturesDataSO* economy = LevelEconomy();
     const bool owned = tutorialDataSO && (colorType == ColorType::Blue ? tutorialDataSO->blue : tutorialDataSO->red);
     if (colorType != ColorType::Blue && colorType != ColorType::Red) return;
     if (owned) {
@@ -125,8 +124,7 @@ void DrawColor::SelectColor() {
             const BonusState bonus = blue ? BonusState::ColorBonusBlue : BonusState::ColorBonusRed;
             bool owned = tutorialDataSO && (blue ? tutorialDataSO->blue : tutorialDataSO->red);
             if (!owned) {
-                const LevelUpFeaturesDataSO* economy =
-                    LevelUpFeatures::Instance ? LevelUpFeatures::Instance->levelUpFeaturesDataSO.get() : nullptr;
+                const LevelUpFeaturesDataSO* economy = LevelEconomy();
                 const int price = economy ? (blue ? economy->BlueColorMoney : economy->RedColorMoney) : 0;
                 Player* player = Player::Instance.get();
                 if (!player || player->wallet() < price) return;

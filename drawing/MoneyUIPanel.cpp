@@ -60,8 +60,7 @@ void MoneyUIPanel::UpdateMoneyPercent() {
     if (fillImage) fillImage->fillAmount = std::clamp(fillImage->fillAmount + kFillStep, 0.0f, 1.0f);
     StarsController();
 
-    const LevelUpFeaturesDataSO* economy =
-        LevelUpFeatures::Instance ? LevelUpFeatures::Instance->levelUpFeaturesDataSO.get() : nullptr;
+    const LevelUpFeaturesDataSO* economy = LevelEconomy();
     const int moneyMin = economy ? economy->moneyMin : 0;
     const float v = static_cast<float>(moneyMin) / static_cast<float>(kStepsToMin);
     if (canvas_Money_Value < static_cast<float>(moneyMin)) canvas_Money_Value += v;

@@ -6,9 +6,9 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "products/AssistantManager.h"
 #include "products/AssistantStackManager.h"
-#include "products/Economy.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/StackArea.h"
+#include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 
 namespace easel::game {

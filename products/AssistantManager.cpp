@@ -7,11 +7,11 @@
 #include "platform/core/Scene.h"
 #include "platform/data/Fields.h"
 #include "products/Assistant.h"
-#include "products/Economy.h"
 #include "products/Shelf.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/ShelfParent.h"
 #include "products/StackArea.h"
+#include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 
 namespace easel::game {

@@ -5,10 +5,10 @@
 #include "platform/physics/Collider.h"
 #include "products/Assistant.h"
 #include "products/CarryMoves.h"
-#include "products/Economy.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/StackArea.h"
 #include "products/StackBox.h"
+#include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 
 namespace easel::game {

@@ -12,6 +12,11 @@ static TypeRegistrar reg([] {
     Fields<LevelUpFeatures>().Field("levelUpFeaturesDataSO", &LevelUpFeatures::levelUpFeaturesDataSO);
 });
 
+LevelUpFeaturesDataSO* LevelEconomy() {
+    LevelUpFeatures* features = LevelUpFeatures::Instance.get();
+    return features ? features->levelUpFeaturesDataSO.get() : nullptr;
+}
+
 void LevelUpFeatures::Awake() {
     if (Instance && Instance.get() != this) {
         Destroy(&gameObject());

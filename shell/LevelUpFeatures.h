@@ -1,6 +1,6 @@
 #pragma once
 // The level's economy: the one place every part reaches the level's LevelUpFeaturesDataSO,
-// as LevelUpFeatures::Instance->levelUpFeaturesDataSO.
+// through LevelEconomy() below.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 
@@ -21,5 +21,9 @@ public:
     // here rather than on creation: the scene's persister has loaded the saved tables by then.
     void Start() override;
 };
+
+// The level's economy asset (Instance's), or none while the scene has no economy (tests of a
+// single part, tools).
+LevelUpFeaturesDataSO* LevelEconomy();
 
 }  // namespace easel::game

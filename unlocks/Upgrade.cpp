@@ -23,10 +23,6 @@ namespace {
 const Color kTabActive{1, 1, 1, 1};
 const Color kTabInactive{135.0f / 255, 135.0f / 255, 135.0f / 255, 1};
 
-LevelUpFeaturesDataSO* Economy() {
-    LevelUpFeatures* f = LevelUpFeatures::Instance.get();
-    return f ? f->levelUpFeaturesDataSO.get() : nullptr;
-}
 int Wallet() {
     const Player* p = Player::Instance.get();
     return p ? p->wallet() : 0;
@@ -100,7 +96,7 @@ void Upgrade::Refresh() {
 }
 
 void Upgrade::CashierCreate(UIButton*) {
-    LevelUpFeaturesDataSO* e = Economy();
+    LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e || e->CashierOpen || Wallet() < e->CashierOpeningMoney) return;
     if (auto* cashier = Find<CashierHire>(*this)) cashier->UnlockCashier();
     if (UpgradeCanvasManager* m = canvasManager()) m->CashierText();
@@ -112,7 +108,7 @@ void Upgrade::CashierCreate(UIButton*) {
 }
 
 void Upgrade::AssistantCreate(UIButton* button) {
-    LevelUpFeaturesDataSO* e = Economy();
+    LevelUpFeaturesDataSO* e = LevelEconomy();
     const AssistantButton* ab = button ? button->gameObject().GetComponent<AssistantButton>() : nullptr;
     if (!e || !ab) return;
     const int n = ab->assistantNumber;
@@ -144,7 +140,7 @@ bool Upgrade::BuyLevel(int& counter, const std::vector<int>& prices) {
 }
 
 void Upgrade::PlayerCapacityUp(UIButton*) {
-    LevelUpFeaturesDataSO* e = Economy();
+    LevelUpFeaturesDataSO* e = LevelEconomy();
     Player* p = Player::Instance.get();
     if (!e || !p || !p->playerDataSO) return;
     int& level = p->playerDataSO->playerLevelNumber;
@@ -156,7 +152,7 @@ void Upgrade::PlayerCapacityUp(UIButton*) {
 }
 
 void Upgrade::PlayerChargeSpeedUp(UIButton*) {
-    LevelUpFeaturesDataSO* e = Economy();
+    LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e || !BuyLevel(e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney)) return;
     if (UpgradeCanvasManager* m = canvasManager()) m->ChargeSpeedText();
     if (auto* stack = Find<ChargeSpeedListener>(*this)) stack->StackSpeedChange();
@@ -166,7 +162,7 @@ void Upgrade::PlayerChargeSpeedUp(UIButton*) {
 }
 
 void Upgrade::AssistantSpeedUp(UIButton*) {
-    LevelUpFeaturesDataSO* e = Economy();
+    LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e || !BuyLevel(e->AssistantSpeedLevelNumber, e->AssistantsSpeedLevelUpMoney)) return;
     if (UpgradeCanvasManager* m = canvasManager()) m->AssistantSpeedText();
     if (auto* roster = Find<AssistantRoster>(*this)) roster->SpeedUpAssistants();
@@ -175,7 +171,7 @@ void Upgrade::AssistantSpeedUp(UIButton*) {
 }
 
 void Upgrade::AssistantCapacityUp(UIButton*) {
-    LevelUpFeaturesDataSO* e = Economy();
+    LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e || !BuyLevel(e->AssistantCapacityLevelNumber, e->AssistantsCapacityLevelUpMoney)) return;
     if (UpgradeCanvasManager* m = canvasManager()) m->AssistantCapacityText();
     Refresh();

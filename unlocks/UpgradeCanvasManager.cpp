@@ -21,10 +21,6 @@ namespace {
 constexpr int kHireOrnament = 2;   // child hidden once a hire is done
 constexpr int kLevelOrnament = 3;  // child hidden once a level table is exhausted
 
-LevelUpFeaturesDataSO* Economy() {
-    LevelUpFeatures* f = LevelUpFeatures::Instance.get();
-    return f ? f->levelUpFeaturesDataSO.get() : nullptr;
-}
 int Wallet() {
     const Player* p = Player::Instance.get();
     return p ? p->wallet() : 0;
@@ -104,13 +100,13 @@ void UpgradeCanvasManager::TextRefresh() {
 }
 
 void UpgradeCanvasManager::CashierText() {
-    const LevelUpFeaturesDataSO* e = Economy();
+    const LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e) return;
     HireButton(cashierCreateButton.get(), e->CashierOpen, e->CashierOpeningMoney);
 }
 
 void UpgradeCanvasManager::AssistantText() {
-    const LevelUpFeaturesDataSO* e = Economy();
+    const LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e) return;
     const bool flags[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
     for (GameObject* button : {assistant1CreateButton.get(), assistant2CreateButton.get(), assistant3CreateButton.get()}) {
@@ -125,7 +121,7 @@ void UpgradeCanvasManager::AssistantText() {
 }
 
 void UpgradeCanvasManager::PlayerCapacityText() {
-    const LevelUpFeaturesDataSO* e = Economy();
+    const LevelUpFeaturesDataSO* e = LevelEconomy();
     const Player* p = Player::Instance.get();
     if (!e || !p || !p->playerDataSO) return;
     const int level = p->playerDataSO->playerLevelNumber;
@@ -134,7 +130,7 @@ void UpgradeCanvasManager::PlayerCapacityText() {
 }
 
 void UpgradeCanvasManager::ChargeSpeedText() {
-    const LevelUpFeaturesDataSO* e = Economy();
+    const LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e) return;
     LevelButton(chargeSpeedUpButton.get(), e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney);
     ValueText(chargeSpeedValueText, e->ChargeSpeed, e->ChargeSpeedLevelNumber, static_cast<int>(e->ChargeSpeedLevelUpMoney.size()), 2);
@@ -144,7 +140,7 @@ namespace {
 // The assistants' level buttons count only the first and third assistant as hired (the
 // second alone leaves them off). Without either they show the next price, not pressable.
 void AssistantLevelButton(GameObject* button, int counter, const std::vector<int>& table) {
-    const LevelUpFeaturesDataSO* e = Economy();
+    const LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e) return;
     if (e->Assistant1Open || e->Assistant3Open) {
         LevelButton(button, counter, table);
@@ -160,7 +156,7 @@ void AssistantLevelButton(GameObject* button, int counter, const std::vector<int
 }  // namespace
 
 void UpgradeCanvasManager::AssistantCapacityText() {
-    const LevelUpFeaturesDataSO* e = Economy();
+    const LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e) return;
     AssistantLevelButton(assistantCapacityButton.get(), e->AssistantCapacityLevelNumber, e->AssistantsCapacityLevelUpMoney);
     ValueText(assistantCapacityValueText, e->AssistantCapacity, e->AssistantCapacityLevelNumber,
@@ -168,7 +164,7 @@ void UpgradeCanvasManager::AssistantCapacityText() {
 }
 
 void UpgradeCanvasManager::AssistantSpeedText() {
-    const LevelUpFeaturesDataSO* e = Economy();
+    const LevelUpFeaturesDataSO* e = LevelEconomy();
     if (!e) return;
     AssistantLevelButton(assistantSpeedUpButton.get(), e->AssistantSpeedLevelNumber, e->AssistantsSpeedLevelUpMoney);
     ValueText(assistantSpeedValueText, e->AssistantSpeed, e->AssistantSpeedLevelNumber,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,23 +86,35 @@ TEST(WindowRunnerTest, ReadoutIsDrawnAndStatsArePrintedAtTheEnd) {
     EXPECT_GT(dark, 400) << "the readout's box is drawn over the scene";
 }
 
+// The sample scene a few frames in, with no display set (put back afterwards): off-screen
+// pictures need none.
+class OffscreenScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* display = std::getenv("DISPLAY")) saved_ = display;
+        unsetenv("DISPLAY");
+        PinGlDriver();
+        BuildSampleScene(engine.activeScene());
+        for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+    }
+    void TearDown() override {
+        if (saved_) setenv("DISPLAY", saved_->c_str(), 1);
+    }
+    Engine engine;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 // A screenshot without any display: an EGL context with no window draws the frame into an
 // off-screen target (so pictures can be taken in CI with no X server), and a failure says why.
-TEST(OffscreenScreenshotTest, DrawsTheFrameWithNoDisplayAtAll) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
-    PinGlDriver();
-    Engine engine;
-    BuildSampleScene(engine.activeScene());
-    for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+TEST_F(OffscreenScreenshotTest, DrawsTheFrameWithNoDisplayAtAll) {
     const std::string path = BinaryPath("offscreen-test.png");
     std::remove(path.c_str());
     std::string error;
     const bool ok = SaveOffscreenScreenshot(engine, 540, 1170, path, &error);
     std::string badError;
     const bool bad = SaveOffscreenScreenshot(engine, 540, 1170, BinaryPath("no-such-folder/shot.png"), &badError);
-    if (display) setenv("DISPLAY", saved.c_str(), 1);
     ASSERT_TRUE(ok) << error;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr) << "no screenshot written";
@@ -114,14 +127,7 @@ TEST(OffscreenScreenshotTest, DrawsTheFrameWithNoDisplayAtAll) {
 
 // The off-screen picture is drawn at the quality asked for (--render-scale, --shadows), as a
 // window's screenshot is: the same quality twice gives the same picture, a lower one another.
-TEST(OffscreenScreenshotTest, DrawsAtTheQualityAskedFor) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
-    PinGlDriver();
-    Engine engine;
-    BuildSampleScene(engine.activeScene());
-    for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+TEST_F(OffscreenScreenshotTest, DrawsAtTheQualityAskedFor) {
     const struct {
         const char* file;
         RenderQuality quality;
@@ -132,7 +138,6 @@ TEST(OffscreenScreenshotTest, DrawsAtTheQualityAskedFor) {
     std::string error;
     bool ok = true;
     for (const auto& shot : shots) ok = ok && SaveOffscreenScreenshot(engine, 270, 585, BinaryPath(shot.file), &error, shot.quality);
-    if (display) setenv("DISPLAY", saved.c_str(), 1);
     ASSERT_TRUE(ok) << error;
     for (const auto& shot : shots) {
         int w = 0, h = 0, n = 0;
