@@ -84,8 +84,8 @@ void TakePooledPixels(Engine& e, Scene& s) {
     pixel->SetActive(false);
     pixel->transform().SetLocalScale(Vec3(0.05f));
     auto* r = pixel->AddComponent<MeshRenderer>();
-    r->mesh = PrimitiveMesh::Quad;
-    r->castShadows = false;
+    r->SetMesh(PrimitiveMesh::Quad);
+    r->SetCastShadows(false);
     auto* pool = s.CreateObject("PixelPool")->AddComponent<ObjectPool>();
     pool->Preload(*pixel, 2 * kFullShopPixels);
     for (GameObject* b : built) {

@@ -66,13 +66,13 @@ GameObject* BuildRow(Scene& into, Transform* parent) {
     row->speed = 1.5f;
     auto* text = root->AddComponent<WorldText>();
     text->text = "250";
-    root->AddComponent<MeshRenderer>()->materials = {Material{}};
+    root->AddComponent<MeshRenderer>()->SetMaterials({Material{}});
     row->priceText = text;
     int objects = 1;
     for (int s = 0; s < kShelves; ++s) {
         GameObject* shelf = into.CreateObject("Shelf" + std::to_string(s), &root->transform());
         shelf->transform().SetLocalPosition({static_cast<float>(s) * 2, 0, 0});
-        shelf->AddComponent<MeshRenderer>()->materials = {Material{}, Material{}};
+        shelf->AddComponent<MeshRenderer>()->SetMaterials({Material{}, Material{}});
         ++objects;
         GameObject* sign = nullptr;
         if (s != kShelves - 1) {

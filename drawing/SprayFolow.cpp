@@ -36,8 +36,9 @@ void SprayFolow::SprayPlayAudio(bool _value) {
 void SprayFolow::SprayColorChange(const Color& _selectColor) {
     if (sprayParticle) sprayParticle->startColor = _selectColor;
     if (auto* r = gameObject().GetComponent<MeshRenderer>()) {
-        while (r->materials.size() < 2) r->materials.push_back(Material{});
-        r->materials[1].color = _selectColor;
+        Material m = r->materials().size() > 1 ? r->materials()[1] : Material{};
+        m.color = _selectColor;
+        r->SetMaterial(1, m);
     }
 }
 

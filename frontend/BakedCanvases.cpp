@@ -90,10 +90,15 @@ bool BakedCanvases::Offer(const MeshRenderer& r) {
     BakedPixel pixel;
     BakeLook look;
     if (!AsBakedPixel(r, pixel, look)) return false;
+    return Offer(r.transform().parent(), pixel, look);
+}
+
+bool BakedCanvases::Offer(const Transform* canvas, const BakedPixel& pixel, const BakeLook& look) {
+    if (!enabled || !program_) return false;
     // The canvas's address is only a key: what a bake holds is checked pixel by pixel, so a
     // new canvas that happens to get a gone one's address just rebuilds it. It is read only in
     // the frame it was offered in.
-    const Key key{r.transform().parent(), look};
+    const Key key{canvas, look};
     // Pixels of one canvas mostly come one after another.
     if (!last_ || !(lastKey_ == key)) last_ = &canvases_[key], lastKey_ = key;
     Canvas& c = *last_;

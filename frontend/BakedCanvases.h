@@ -41,6 +41,9 @@ public:
     void BeginFrame();
     // True when `r` is drawn from its canvas's texture this frame (the gather leaves it out).
     bool Offer(const MeshRenderer& r);
+    // The same for a pixel already read from its renderer (AsBakedPixel) under `canvas`, its
+    // parent.
+    bool Offer(const Transform* canvas, const BakedPixel& pixel, const BakeLook& look);
 
     struct View {
         Vec3 camPos{0}, camFwd{0, 0, 1};

@@ -31,19 +31,19 @@ std::size_t BakedPixelHash::operator()(const BakedPixel& p) const {
 }
 
 bool AsBakedPixel(const MeshRenderer& r, BakedPixel& pixel, BakeLook& look) {
-    if (r.castShadows) return false;
-    if (r.mesh != PrimitiveMesh::Quad && r.mesh != PrimitiveMesh::Box) return false;
+    if (r.castShadows()) return false;
+    if (r.mesh() != PrimitiveMesh::Quad && r.mesh() != PrimitiveMesh::Box) return false;
     const Transform& t = r.transform();
     if (!t.parent()) return false;
     const Material& m = r.MaterialFor(0);
     if (m.color.a < 0.999f) return false;
-    for (std::size_t i = 1; i < r.materials.size(); ++i)
-        if (!(r.materials[i] == m)) return false;
+    for (std::size_t i = 1; i < r.materials().size(); ++i)
+        if (!(r.materials()[i] == m)) return false;
     const Quat& q = t.localRotation();
     const Vec3 z = q * Vec3(0, 0, 1);
     if (z.z < 0.9999f) return false;  // turned out of the canvas's plane, or facing away
     const Vec3& s = t.localScale();
-    const bool box = r.mesh == PrimitiveMesh::Box;
+    const bool box = r.mesh() == PrimitiveMesh::Box;
     if (box && !(std::abs(s.z) <= 0.25f * std::min(std::abs(s.x), std::abs(s.y)))) return false;
     if (s.x == 0 || s.y == 0) return false;
     pixel.position = t.localPosition();
@@ -53,7 +53,7 @@ bool AsBakedPixel(const MeshRenderer& r, BakedPixel& pixel, BakeLook& look) {
     pixel.box = box ? 1.0f : 0.0f;
     look.unlit = m.unlit;
     look.emission = m.emission;
-    look.receiveShadows = r.receiveShadows;
+    look.receiveShadows = r.receiveShadows();
     return true;
 }
 

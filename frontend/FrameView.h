@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/RenderQuality.h"
 #include "platform/core/MathTypes.h"
 
 namespace easel {
@@ -24,6 +25,10 @@ struct Bounds {
 };
 
 struct FrameView {
+    // The current engine's main camera and light at width x height pixels (defaults without
+    // them), drawn at the quality `q`.
+    static FrameView Of(int width, int height, const RenderQuality& q);
+
     int width = 0, height = 0;  // the bound framebuffer
     Vec2 screen{0};
     Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};

@@ -39,8 +39,8 @@ void BuildFullShopScene(Scene& s) {
         px->transform().SetLocalPosition({(i % 140) * 0.04f - 2.8f, (i / 140) * 0.04f - 1.7f, -0.001f * (i % 7)});
         px->transform().SetLocalScale(Vec3(0.05f));
         auto* r = px->AddComponent<MeshRenderer>();
-        r->mesh = PrimitiveMesh::Quad;
-        r->castShadows = false;
+        r->SetMesh(PrimitiveMesh::Quad);
+        r->SetCastShadows(false);
         r->SetColor({0.2f + 0.6f * static_cast<float>(i % 5) / 4, 0.4f, 0.9f - 0.1f * static_cast<float>(i % 3), 1});
     }
     // 40 characters with price labels over their heads.

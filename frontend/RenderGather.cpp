@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/BakedCanvases.h"
+#include "frontend/CanvasBake.h"
 #include "frontend/FontAtlas.h"
 #include "frontend/IconAtlas.h"
 #include "platform/core/Engine.h"
@@ -29,19 +30,14 @@ RenderGather::RenderGather(const IconAtlas& icons, const FontAtlas& font) : icon
 
 void RenderGather::Gather(Engine& engine, const FrameView& f,
                           const std::function<void(std::vector<DebugLineVertex>&)>& debugLines, RenderStats& stats) {
-    if (canvases) canvases->BeginFrame();
-    for (auto& [k, b] : batches) {
-        b.instances.clear();
-        b.shadowCasters.clear();
-        b.depth.clear();
-        b.nearest = 1e30f;
+    const bool changed = UpdateMeshes(engine, f);
+    const bool flipped = canvases && OfferToCanvases();
+    if (changed || flipped) {
+        RecomputeMeshBounds(f);
+        ++meshChanges_;
     }
     world.v.clear();
     worldItems.clear();
-    casterBounds = receiverBounds = Bounds{};
-
-    // Enabled renderers list themselves with the engine: no walk of the scenes' objects.
-    for (MeshRenderer* r : engine.Listed<MeshRenderer>()) GatherMesh(*r, f);
     for (SpriteRenderer* sp : engine.Listed<SpriteRenderer>()) GatherSprite(*sp, f, stats);
     for (ParticleEffect* fx : engine.Listed<ParticleEffect>()) GatherParticles(*fx, f, stats);
     for (WorldText* t : engine.Listed<WorldText>()) GatherWorldText(*t, f, stats);
@@ -49,59 +45,224 @@ void RenderGather::Gather(Engine& engine, const FrameView& f,
     if (debugLines) GatherDebugLines(debugLines, f);
 }
 
-void RenderGather::GatherMesh(MeshRenderer& r, const FrameView& f) {
-    if (canvases && canvases->Offer(r)) return;  // drawn from its canvas's texture
+bool RenderGather::UpdateMeshes(Engine& engine, const FrameView& f) {
+    meshesRedone_ = 0;
+    const ViewKey key{f.viewProj, f.camPos, f.camFwd, f.focalPixels, f.shadows};
+    const bool viewChanged = !haveView_ || !(key == view_);
+    view_ = key;
+    haveView_ = true;
+    const ListView<MeshRenderer> list = engine.Listed<MeshRenderer>();
+    // A list's version is unique to it and its state: the same one means no renderer joined,
+    // left or changed since.
+    if (!viewChanged && list.version() == listVersion_) return false;
+    listVersion_ = list.version();
+    const auto n = static_cast<std::uint32_t>(list.size());
+    const std::vector<std::uint64_t>& stamps = list.stamps();
+    // Records past the list's end belong to renderers that left (or moved down into the place
+    // of one that left: they are made again there).
+    for (auto i = static_cast<std::uint32_t>(records_.size()); i-- > n;) {
+        if (recordStamps_[i]) ++meshesRedone_;
+        ClearRecord(i);
+    }
+    records_.resize(n);
+    recordStamps_.resize(n, 0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (recordStamps_[i] != stamps[i]) {
+            ClearRecord(i);
+            MakeRecord(i, *list[i], f);
+            recordStamps_[i] = stamps[i];
+            ++meshesRedone_;
+        } else if (viewChanged) {
+            ViewRecord(i, f);
+        }
+    }
+    return true;
+}
+
+bool RenderGather::OfferToCanvases() {
+    // Every frame, in the list's order, as the bake asks: kept records offer what they took of
+    // their pixel when made, so no renderer is looked at.
+    canvases->BeginFrame();
+    bool flipped = false;
+    for (std::uint32_t i = 0; i < records_.size(); ++i) {
+        MeshRecord& rec = records_[i];
+        if (!rec.bakeable) continue;
+        const bool baked = canvases->Offer(rec.canvas, rec.pixel, rec.look);
+        if (baked == rec.baked) continue;
+        flipped = true;
+        if (baked) {
+            LeaveBatches(i);
+            rec.baked = true;
+        } else {
+            rec.baked = false;
+            JoinBatches(i);
+        }
+    }
+    return flipped;
+}
+
+void RenderGather::See(MeshRecord& rec, const FrameView& f) {
+    rec.depth = glm::dot(rec.centre - f.camPos, f.camFwd);
+    // Rounded shapes seen small are drawn with fewer vertices (by their size in pixels of the
+    // scene target, see DetailFor).
+    rec.detail = rec.rounded
+                     ? static_cast<int>(DetailFor(rec.mesh, rec.half, rec.axes, f.focalPixels / std::max(rec.depth, 0.3f)))
+                     : 0;
+    rec.seen = f.Sees(rec.centre, rec.half);
+}
+
+void RenderGather::MakeRecord(std::uint32_t index, MeshRenderer& r, const FrameView& f) {
+    MeshRecord& rec = records_[index];
     const Mat4& model = r.transform().localToWorldMatrix();
-    const auto mesh = static_cast<std::size_t>(r.mesh);
+    rec.mesh = r.mesh();
+    const auto mesh = static_cast<std::size_t>(rec.mesh);
     // World bounds from the mesh's box: centre moved, half size through the matrix's axes.
-    const Vec3 centre = Vec3(model * Vec4(meshCentre_[mesh], 1));
+    rec.centre = Vec3(model * Vec4(meshCentre_[mesh], 1));
     const Vec3 h = meshHalf_[mesh];
-    const Vec3 half = glm::abs(Vec3(model[0])) * h.x + glm::abs(Vec3(model[1])) * h.y + glm::abs(Vec3(model[2])) * h.z;
-    const float depth = glm::dot(centre - f.camPos, f.camFwd);
+    rec.half = glm::abs(Vec3(model[0])) * h.x + glm::abs(Vec3(model[1])) * h.y + glm::abs(Vec3(model[2])) * h.z;
+    rec.axes = {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))};
+    rec.rounded = rec.mesh == PrimitiveMesh::Sphere || rec.mesh == PrimitiveMesh::Capsule ||
+                  rec.mesh == PrimitiveMesh::RoundedBox || rec.mesh == PrimitiveMesh::Cylinder ||
+                  rec.mesh == PrimitiveMesh::Cone;
+    // Eyes and buttons cast no shadow worth a map texel.
+    rec.casts = r.castShadows() && std::max(rec.half.x, std::max(rec.half.y, rec.half.z)) >= 0.04f;
     // Floors and walls hide little and are hidden by much: drawn after the other opaque
     // objects, so that the depth test skips their covered pixels.
-    const bool backdrop = glm::length(half) > 4.0f;
-    // Rounded shapes seen small are drawn with fewer vertices (by their size in pixels of the
-    // scene target, see DetailFor); their shadows with the fewest, the map's texels being
-    // coarser than that.
-    int detail = 0, shadowDetail = 0;
-    if (r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule || r.mesh == PrimitiveMesh::RoundedBox ||
-        r.mesh == PrimitiveMesh::Cylinder || r.mesh == PrimitiveMesh::Cone) {
-        const Vec3 axes{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))};
-        detail = static_cast<int>(DetailFor(r.mesh, half, axes, f.focalPixels / std::max(depth, 0.3f)));
-        shadowDetail = 3;
-    }
-    const bool seen = f.Sees(centre, half);
-    // Eyes and buttons cast no shadow worth a map texel.
-    const bool casts = r.castShadows && f.shadows && std::max(half.x, std::max(half.y, half.z)) >= 0.04f;
-    if (!seen && !casts) return;
-    const int subs = SubmeshCount(r.mesh);
+    const bool backdrop = glm::length(rec.half) > 4.0f;
+    See(rec, f);
+    rec.parts.clear();
+    const int subs = SubmeshCount(rec.mesh);
     for (int s = 0; s < subs; ++s) {
         const Material& mat = r.MaterialFor(s);
         if (mat.color.a <= 0.001f) continue;
-        Instance inst;
-        std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-        inst.color[0] = mat.color.r;
-        inst.color[1] = mat.color.g;
-        inst.color[2] = mat.color.b;
-        inst.color[3] = mat.color.a;
-        inst.params[0] = mat.unlit ? 1.0f : 0.0f;
-        inst.params[1] = mat.emission;
-        inst.params[2] = r.receiveShadows ? 1.0f : 0.0f;
-        inst.params[3] = 0;
-        const bool transparent = mat.color.a < 0.999f;
-        const int bucket = transparent ? kTransparent : (backdrop ? kBackdrop : kOpaque);
-        if (seen) {
-            Batch& b = batches[{bucket, static_cast<int>(r.mesh), detail, s}];
-            b.instances.push_back(inst);
-            b.depth.push_back(depth);
-            b.nearest = std::min(b.nearest, depth);
+        MeshPart part;
+        std::memcpy(part.inst.model, glm::value_ptr(model), sizeof part.inst.model);
+        part.inst.color[0] = mat.color.r;
+        part.inst.color[1] = mat.color.g;
+        part.inst.color[2] = mat.color.b;
+        part.inst.color[3] = mat.color.a;
+        part.inst.params[0] = mat.unlit ? 1.0f : 0.0f;
+        part.inst.params[1] = mat.emission;
+        part.inst.params[2] = r.receiveShadows() ? 1.0f : 0.0f;
+        part.inst.params[3] = 0;
+        part.submesh = s;
+        part.transparent = mat.color.a < 0.999f;
+        part.bucket = part.transparent ? kTransparent : (backdrop ? kBackdrop : kOpaque);
+        part.receives = r.receiveShadows() && !mat.unlit;
+        rec.parts.push_back(part);
+    }
+    rec.baked = false;
+    rec.bakeable = AsBakedPixel(r, rec.pixel, rec.look);
+    rec.canvas = rec.bakeable ? r.transform().parent() : nullptr;
+    JoinBatches(index);
+}
+
+void RenderGather::JoinBatches(std::uint32_t index) {
+    MeshRecord& rec = records_[index];
+    if (rec.baked) return;
+    // Shadows are drawn with the fewest vertices, the map's texels being coarser than that.
+    const int shadowDetail = rec.rounded ? 3 : 0;
+    for (std::uint32_t p = 0; p < rec.parts.size(); ++p) {
+        MeshPart& part = rec.parts[p];
+        if (!rec.casts || part.transparent) continue;
+        part.shadow = &batches[{kOpaque, static_cast<int>(rec.mesh), shadowDetail, part.submesh}];
+        part.shadowSlot = Join(part.shadow->shadowCasters, index, p, part.inst, rec.depth);
+    }
+    JoinView(index);
+}
+
+void RenderGather::LeaveBatches(std::uint32_t index) {
+    LeaveView(index);
+    for (MeshPart& part : records_[index].parts)
+        if (part.shadow) {
+            Leave(part.shadow->shadowCasters, part.shadowSlot, true);
+            part.shadow = nullptr;
         }
-        if (casts && !transparent) {
-            batches[{kOpaque, static_cast<int>(r.mesh), shadowDetail, s}].shadowCasters.push_back(inst);
-            casterBounds.Add(centre, half);
+}
+
+void RenderGather::ClearRecord(std::uint32_t index) {
+    if (index >= records_.size()) return;
+    LeaveBatches(index);
+    MeshRecord& rec = records_[index];
+    rec.parts.clear();
+    rec.baked = rec.bakeable = false;
+    rec.canvas = nullptr;
+    recordStamps_[index] = 0;
+}
+
+void RenderGather::ViewRecord(std::uint32_t index, const FrameView& f) {
+    MeshRecord& rec = records_[index];
+    if (rec.parts.empty()) return;
+    const bool wasSeen = rec.seen;
+    const int wasDetail = rec.detail;
+    See(rec, f);
+    if (rec.seen != wasSeen || rec.detail != wasDetail) {
+        // Into the batch of its new detail, or out of view.
+        LeaveView(index);
+        JoinView(index);
+        return;
+    }
+    for (MeshPart& part : rec.parts)
+        if (part.view) part.view->instances.depth[part.viewSlot] = rec.depth;
+}
+
+void RenderGather::JoinView(std::uint32_t index) {
+    MeshRecord& rec = records_[index];
+    if (!rec.seen || rec.baked) return;
+    for (std::uint32_t p = 0; p < rec.parts.size(); ++p) {
+        MeshPart& part = rec.parts[p];
+        part.view = &batches[{part.bucket, static_cast<int>(rec.mesh), rec.detail, part.submesh}];
+        part.viewSlot = Join(part.view->instances, index, p, part.inst, rec.depth);
+    }
+}
+
+void RenderGather::LeaveView(std::uint32_t index) {
+    for (MeshPart& part : records_[index].parts)
+        if (part.view) {
+            Leave(part.view->instances, part.viewSlot, false);
+            part.view = nullptr;
         }
-        if (r.receiveShadows && !mat.unlit) receiverBounds.Add(centre, half);
+}
+
+std::uint32_t RenderGather::Join(SlotList& list, std::uint32_t record, std::uint32_t part, const Instance& inst,
+                                 float depth) {
+    const auto slot = static_cast<std::uint32_t>(list.items.size());
+    list.items.push_back(inst);
+    list.depth.push_back(depth);
+    list.owners.push_back({record, part});
+    list.MarkDirty(slot);
+    return slot;
+}
+
+void RenderGather::Leave(SlotList& list, std::uint32_t slot, bool shadow) {
+    const std::size_t last = list.items.size() - 1;
+    if (slot != last) {
+        list.items[slot] = list.items[last];
+        list.depth[slot] = list.depth[last];
+        list.owners[slot] = list.owners[last];
+        MeshPart& moved = records_[list.owners[slot].record].parts[list.owners[slot].part];
+        (shadow ? moved.shadowSlot : moved.viewSlot) = slot;
+        list.MarkDirty(slot);
+    }
+    list.items.pop_back();
+    list.depth.pop_back();
+    list.owners.pop_back();
+}
+
+void RenderGather::RecomputeMeshBounds(const FrameView& f) {
+    for (auto& [_, b] : batches) {
+        b.nearest = 1e30f;
+        for (float d : b.instances.depth) b.nearest = std::min(b.nearest, d);
+    }
+    casterBounds = receiverBounds = Bounds{};
+    for (const MeshRecord& rec : records_) {
+        if (rec.baked) continue;  // its canvas's quad stands for it
+        const bool casts = rec.casts && f.shadows;
+        if (!rec.seen && !casts) continue;
+        for (const MeshPart& part : rec.parts) {
+            if (casts && !part.transparent) casterBounds.Add(rec.centre, rec.half);
+            if (part.receives) receiverBounds.Add(rec.centre, rec.half);
+        }
     }
 }
 
@@ -234,7 +395,7 @@ void RenderGather::GatherDebugLines(const std::function<void(std::vector<DebugLi
                               static_cast<std::uint32_t>(world.v.size() - before)});
 }
 
-void RenderGather::FitShadowVolume(FrameView& f, int mapSize) const {
+void RenderGather::FitShadowVolume(FrameView& f, int mapSize, const Bounds& moreReceivers) const {
     if (!f.shadows || casterBounds.empty()) {
         f.shadows = f.shadows && !casterBounds.empty();
         return;
@@ -247,6 +408,7 @@ void RenderGather::FitShadowVolume(FrameView& f, int mapSize) const {
     // the planes at the lowest receiver and the highest caster (as far as 80 m).
     Bounds scene = casterBounds;
     scene.Add(receiverBounds);
+    scene.Add(moreReceivers);
     const float yLow = std::max(scene.min.y, casterBounds.min.y - 1.0f), yHigh = casterBounds.max.y;
     const Mat4 invViewProj = glm::inverse(f.viewProj);
     Bounds seen;

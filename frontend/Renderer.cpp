@@ -191,6 +191,8 @@ struct Renderer::Impl {
         GLuint expandedVbo = 0;  // non-zero: an expanded draw from this buffer
     };
     std::vector<Instance> uploaded;
+    std::vector<Instance> sorted;        // scratch: a batch's instances near to far
+    std::vector<std::uint32_t> sortIndex;  // scratch
     // Crowds of small meshes (drawing pixels, floor tiles) are written out in world space and
     // drawn as one plain triangle list: the software rasteriser's cost per instance is far
     // above its cost per vertex.
@@ -200,11 +202,14 @@ struct Renderer::Impl {
         float color[4];
         float params[4];
     };
-    // One batch's expanded vertices, kept while its instances stay the same: a crowd that does
-    // not move costs a comparison per frame, not a rewrite and an upload.
+    // One batch's expanded vertices, kept from frame to frame. A list the gather keeps in
+    // place (a crowd too large to sort) is rewritten in its dirty slots only; a sorted list is
+    // compared with the one the vertices were made from, and rewritten when it differs.
     struct FlatCache {
         GLuint vbo = 0;
         GLsizeiptr capacity = 0;
+        bool inPlace = false;  // made from a kept list (else from `source`)
+        bool made = false;     // the buffer holds the vertices of its list
         std::vector<Instance> source;
         bool used = false;  // this frame
     };
@@ -216,7 +221,14 @@ struct Renderer::Impl {
         int copies = 0;
     };
     std::map<std::tuple<int, int>, PatternIndices> patterns;  // (mesh, submesh) -> repeated indices
-    void ExpandInto(const BatchKey& key, bool shadow, const std::vector<Instance>& list, std::vector<Range>& out);
+    // `kept` is the gather's list when `list` is its items in place (else a sorted copy).
+    void ExpandInto(const BatchKey& key, bool shadow, const std::vector<Instance>& list, SlotList* kept,
+                    std::vector<Range>& out);
+    void ExpandSlots(const BatchKey& key, const Instance* first, std::size_t count);
+    // Last frame's mesh draws stand while the gather's batches and the shadows stay the same.
+    std::uint64_t rangesFor = 0;
+    bool rangesValid = false, rangesShadows = false;
+    int rangesInstances = 0, rangesBatches = 0;
     GLuint PatternFor(int mesh, int submesh, int copies);
     std::vector<Range> shadowRanges, opaqueRanges, transparentRanges;
     OverlayBuilder ui, sortedWorld;
@@ -224,7 +236,6 @@ struct Renderer::Impl {
     std::vector<GlyphQuad> glyphs;
 
     // The passes of a frame, in order (Renderer::Render).
-    FrameView PrepareView(int width, int height, const RenderQuality& q);
     void BuildRanges(const FrameView& f, RenderStats& stats);
     void ShadowPass(const FrameView& f, const RenderQuality& q);
     void BindSceneTarget(const FrameView& f, GLuint output, float scale);
@@ -574,10 +585,11 @@ void Renderer::Render(Engine& engine, int width, int height) {
         mark = now;
     };
 
-    FrameView f = m.PrepareView(width, height, quality);
+    FrameView f = FrameView::Of(width, height, quality);
     m.canvases.enabled = bakeCanvases;
     m.ui.v.clear();
     m.gather.Gather(engine, f, debugLines, stats_);
+    Bounds bakedReceivers;
     {
         BakedCanvases::View v;
         v.camPos = f.camPos;
@@ -589,9 +601,9 @@ void Renderer::Render(Engine& engine, int width, int height) {
         stats_.bakedCanvases = static_cast<int>(m.canvases.quads().size());
         // A baked canvas receives shadows where its pixels would have.
         for (const BakedCanvases::Quad& q : m.canvases.quads())
-            if (q.look.receiveShadows && !q.look.unlit) m.gather.receiverBounds.Add(q.centre, q.half);
+            if (q.look.receiveShadows && !q.look.unlit) bakedReceivers.Add(q.centre, q.half);
     }
-    m.gather.FitShadowVolume(f, Impl::ShadowMapSize(quality.shadows));
+    m.gather.FitShadowVolume(f, Impl::ShadowMapSize(quality.shadows), bakedReceivers);
     m.BuildRanges(f, stats_);
     endPass(RenderPass::Gather);
 
@@ -626,64 +638,32 @@ void Renderer::Render(Engine& engine, int width, int height) {
 
 // ---- the passes ----
 
-FrameView Renderer::Impl::PrepareView(int width, int height, const RenderQuality& q) {
-    FrameView f;
-    f.width = width;
-    f.height = height;
-    f.screen = {static_cast<float>(width), static_cast<float>(height)};
-    f.aspect = f.screen.x / f.screen.y;
-    f.proj = glm::perspective(glm::radians(60.0f), f.aspect, 0.3f, 200.0f);
-    if (Camera* cam = Camera::main()) {
-        f.view = cam->viewMatrix();
-        f.proj = cam->projectionMatrix(f.aspect);
-        f.camPos = cam->transform().position();
-        f.camFwd = cam->transform().forward();
-        f.camRight = cam->transform().right();
-        f.camUp = cam->transform().up();
-        f.clear = cam->backgroundColor;
-        f.fov = cam->fieldOfView;
-    } else {
-        f.view = glm::lookAt(f.camPos, f.camPos + f.camFwd, Vec3(0, 1, 0));
-    }
-    f.viewProj = f.proj * f.view;
-    f.focalPixels = f.screen.y * std::clamp(q.scale, kMinRenderScale, 1.0f) * 0.5f * f.proj[1][1];
-    {
-        const glm::mat4 t = glm::transpose(f.viewProj);  // rows of the matrix
-        f.frustum = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    }
-    if (Light* light = Light::main()) {
-        f.lightDir = light->direction();
-        const float k = std::clamp(light->intensity, 0.0f, 8.0f);
-        f.lightColor = Vec3(light->color.r, light->color.g, light->color.b) * k;
-        f.sky = {light->ambientSky.r, light->ambientSky.g, light->ambientSky.b};
-        f.ground = {light->ambientGround.r, light->ambientGround.g, light->ambientGround.b};
-        f.shadowStrength = math::Clamp01(light->shadowStrength);
-        f.shadows = light->shadows;
-    }
-    if (q.shadows == ShadowQuality::Off || f.shadowStrength <= 0) f.shadows = false;
-    return f;
-}
-
 int Renderer::Impl::ShadowMapSize(ShadowQuality q) { return q == ShadowQuality::Low ? 512 : 1024; }
 
 void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
+    if (rangesValid && rangesFor == gather.meshChanges() && rangesShadows == f.shadows) {
+        stats.meshInstances = rangesInstances;
+        stats.meshBatches = rangesBatches;
+        return;  // nothing moved: the buffers and ranges of last frame stand
+    }
     uploaded.clear();
     for (auto& [_, cache] : flatCaches) cache.used = false;
     shadowRanges.clear();
     opaqueRanges.clear();
     transparentRanges.clear();
-    auto push = [&](std::vector<Range>& out, const BatchKey& key, const std::vector<Instance>& list) {
+    auto push = [&](std::vector<Range>& out, const BatchKey& key, const std::vector<Instance>& list, SlotList* kept) {
         const std::size_t vertices = meshes[static_cast<std::size_t>(key.mesh)][0].vertexCount;
         if (list.size() >= 16 && vertices <= 24) {
-            ExpandInto(key, &out == &shadowRanges, list, out);
+            ExpandInto(key, &out == &shadowRanges, list, kept, out);
             return;
         }
         out.push_back({&key, static_cast<GLintptr>(uploaded.size() * sizeof(Instance)), static_cast<GLsizei>(list.size())});
         uploaded.insert(uploaded.end(), list.begin(), list.end());
+        if (kept) kept->ClearDirty();  // uploaded whole every time
     };
     if (f.shadows)
         for (auto& [key, b] : gather.batches)
-            if (!b.shadowCasters.empty()) push(shadowRanges, key, b.shadowCasters);
+            if (!b.shadowCasters.empty()) push(shadowRanges, key, b.shadowCasters.items, &b.shadowCasters);
 
     // Opaque batches near to far (backdrops last), each batch's instances near to far as
     // well unless it is a large crowd of look-alikes (the sort would cost more than it saves);
@@ -692,30 +672,31 @@ void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
     for (auto& [key, b] : gather.batches)
         if (!b.instances.empty()) order.push_back({(key.bucket == kOpaque ? 0.0f : 1e6f) + b.nearest, &key});
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::uint32_t> idx;
-    std::vector<Instance> sorted;
+    int instances = 0;
     for (const auto& [_, keyPtr] : order) {
         Batch& b = gather.batches[*keyPtr];
         const bool transparent = keyPtr->bucket == kTransparent;
-        if (transparent || b.instances.size() <= 4096) {
-            idx.resize(b.instances.size());
-            for (std::uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
+        std::vector<Range>& out = transparent ? transparentRanges : opaqueRanges;
+        const SlotList& list = b.instances;
+        if (transparent || list.size() <= 4096) {
+            sortIndex.resize(list.size());
+            for (std::uint32_t i = 0; i < sortIndex.size(); ++i) sortIndex[i] = i;
             if (transparent)
-                std::sort(idx.begin(), idx.end(), [&](auto x, auto y) { return b.depth[x] > b.depth[y]; });
+                std::sort(sortIndex.begin(), sortIndex.end(), [&](auto x, auto y) { return list.depth[x] > list.depth[y]; });
             else
-                std::sort(idx.begin(), idx.end(), [&](auto x, auto y) { return b.depth[x] < b.depth[y]; });
+                std::sort(sortIndex.begin(), sortIndex.end(), [&](auto x, auto y) { return list.depth[x] < list.depth[y]; });
             sorted.clear();
-            for (auto i : idx) sorted.push_back(b.instances[i]);
-            b.instances.swap(sorted);
+            for (auto i : sortIndex) sorted.push_back(list.items[i]);
+            push(out, *keyPtr, sorted, nullptr);
+        } else {
+            push(out, *keyPtr, b.instances.items, &b.instances);
         }
-        push(transparent ? transparentRanges : opaqueRanges, *keyPtr, b.instances);
-        stats.meshInstances += static_cast<int>(b.instances.size());
+        instances += static_cast<int>(list.size());
     }
     // Transparent batches: the farthest batch first.
     std::stable_sort(transparentRanges.begin(), transparentRanges.end(), [&](const Range& a, const Range& b) {
         return gather.batches[*a.key].nearest > gather.batches[*b.key].nearest;
     });
-    stats.meshBatches = static_cast<int>(opaqueRanges.size() + transparentRanges.size());
     UploadInstances(uploaded);
     // Buffers of crowds that are gone this frame are given back.
     for (auto it = flatCaches.begin(); it != flatCaches.end();) {
@@ -726,24 +707,19 @@ void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
             it = flatCaches.erase(it);
         }
     }
+    stats.meshInstances = rangesInstances = instances;
+    stats.meshBatches = rangesBatches = static_cast<int>(opaqueRanges.size() + transparentRanges.size());
+    rangesFor = gather.meshChanges();
+    rangesShadows = f.shadows;
+    rangesValid = true;
 }
 
-void Renderer::Impl::ExpandInto(const BatchKey& key, bool shadow, const std::vector<Instance>& list,
-                                std::vector<Range>& out) {
-    FlatCache& cache = flatCaches[{key, shadow}];
-    cache.used = true;
-    out.push_back({&key, 0, static_cast<GLsizei>(list.size()), 0});
-    if (!cache.vbo) glGenBuffers(1, &cache.vbo);
-    out.back().expandedVbo = cache.vbo;
-    if (cache.source.size() == list.size() &&
-        std::memcmp(cache.source.data(), list.data(), list.size() * sizeof(Instance)) == 0)
-        return;  // nothing moved: last frame's vertices stand
-    cache.source = list;
+void Renderer::Impl::ExpandSlots(const BatchKey& key, const Instance* first, std::size_t count) {
     const MeshData& data = GetPrimitiveMesh(static_cast<PrimitiveMesh>(key.mesh));  // small meshes have one detail
     flat.clear();
-    flat.reserve(list.size() * data.vertices.size());
-    for (const Instance& inst : list) {
-        const Mat4 model = glm::make_mat4(inst.model);
+    flat.reserve(count * data.vertices.size());
+    for (const Instance* inst = first; inst != first + count; ++inst) {
+        const Mat4 model = glm::make_mat4(inst->model);
         const glm::mat3 r(model);
         // The same normal transform as the lit vertex shader (each axis over its squared length).
         const Vec3 inv{1.0f / std::max(glm::dot(r[0], r[0]), 1e-8f), 1.0f / std::max(glm::dot(r[1], r[1]), 1e-8f),
@@ -753,17 +729,49 @@ void Renderer::Impl::ExpandInto(const BatchKey& key, bool shadow, const std::vec
             const Vec3 n = r * (mv.normal * inv);
             flat.push_back({{p.x, p.y, p.z},
                             {n.x, n.y, n.z},
-                            {inst.color[0], inst.color[1], inst.color[2], inst.color[3]},
-                            {inst.params[0], inst.params[1], inst.params[2], inst.params[3]}});
+                            {inst->color[0], inst->color[1], inst->color[2], inst->color[3]},
+                            {inst->params[0], inst->params[1], inst->params[2], inst->params[3]}});
         }
     }
+}
+
+void Renderer::Impl::ExpandInto(const BatchKey& key, bool shadow, const std::vector<Instance>& list, SlotList* kept,
+                                std::vector<Range>& out) {
+    FlatCache& cache = flatCaches[{key, shadow}];
+    cache.used = true;
+    if (!cache.vbo) glGenBuffers(1, &cache.vbo);
+    out.push_back({&key, 0, static_cast<GLsizei>(list.size()), cache.vbo});
+    const std::size_t perInstance = GetPrimitiveMesh(static_cast<PrimitiveMesh>(key.mesh)).vertices.size();
+    const auto bytesFor = [&](std::size_t instances) {
+        return static_cast<GLsizeiptr>(instances * perInstance * sizeof(FlatVertex));
+    };
+    const bool inPlace = kept != nullptr;
+    std::size_t begin = 0, end = list.size();  // the slots to write
+    if (inPlace) {
+        if (cache.made && cache.inPlace && bytesFor(list.size()) <= cache.capacity) {
+            begin = std::min(kept->dirtyBegin, list.size());
+            end = std::min(kept->dirtyEnd, list.size());
+        }
+        kept->ClearDirty();
+        cache.source.clear();
+    } else {
+        if (cache.made && !cache.inPlace && cache.source.size() == list.size() &&
+            std::memcmp(cache.source.data(), list.data(), list.size() * sizeof(Instance)) == 0)
+            return;  // nothing moved: last frame's vertices stand
+        cache.source = list;
+    }
+    const bool whole = begin == 0 && end == list.size();
+    cache.inPlace = inPlace;
+    cache.made = true;
+    if (begin >= end) return;
+    ExpandSlots(key, list.data() + begin, end - begin);
     glBindBuffer(GL_ARRAY_BUFFER, cache.vbo);
-    const auto bytes = static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex));
-    if (bytes > cache.capacity) {
-        cache.capacity = std::max<GLsizeiptr>(bytes, cache.capacity * 2);
+    if (whole && bytesFor(list.size()) > cache.capacity) {
+        cache.capacity = std::max<GLsizeiptr>(bytesFor(list.size()), cache.capacity * 2);
         glBufferData(GL_ARRAY_BUFFER, cache.capacity, nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, flat.data());
+    glBufferSubData(GL_ARRAY_BUFFER, bytesFor(begin), static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)),
+                    flat.data());
 }
 
 GLuint Renderer::Impl::PatternFor(int mesh, int submesh, int copies) {

@@ -1,9 +1,12 @@
 #pragma once
 // Draws the active and the persistent scene with OpenGL ES 3.0 into the bound framebuffer.
 // The passes of a frame:
-//   gather       the scene walk: mesh instances by (primitive mesh, submesh), so thousands of
-//                identical objects cost one draw call; quads of sprites, particles, world
-//                texts and lines; the shadow volume fitted to what is seen of the shop,
+//   gather       the listed renderers (RenderGather.h): mesh instances by (primitive mesh,
+//                submesh), so thousands of identical objects cost one draw call, kept from
+//                frame to frame and redone only for renderers that changed; quads of sprites,
+//                particles, world texts and lines; the shadow volume fitted to what is seen of
+//                the shop; while no mesh and not the view changed, last frame's mesh draws and
+//                buffers stand,
 //   shadow       a depth map from the main light (mesh renderers that cast shadows),
 //   opaque       lit meshes near to far, large floors and walls last, so that hidden pixels
 //                are not shaded,

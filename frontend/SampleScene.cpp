@@ -37,8 +37,8 @@ MeshRenderer* Prim(Scene& s, const char* name, PrimitiveMesh mesh, Vec3 pos, Vec
     g->transform().SetLocalScale(scale);
     g->transform().SetLocalEulerAngles(euler);
     auto* r = g->AddComponent<MeshRenderer>();
-    r->mesh = mesh;
-    r->materials = {Material{color}};
+    r->SetMesh(mesh);
+    r->SetMaterials({Material{color}});
     return r;
 }
 
@@ -119,7 +119,7 @@ void BuildSampleScene(Scene& s) {
         const float x = -4.5f + i * 3.0f;
         Prim(s, "Shelf", PrimitiveMesh::RoundedBox, {x, 0.45f, 10.6f}, {2.2f, 0.9f, 0.8f}, Hex(0xFFFFFF));
         MeshRenderer* p = Prim(s, "Painting", PrimitiveMesh::Box, {x, 1.55f, 10.7f}, {1.4f, 1.1f, 0.1f}, frame);
-        p->materials = {Material{frame}, Material{frame}};
+        p->SetMaterials({Material{frame}, Material{frame}});
         Prim(s, "Picture", PrimitiveMesh::Quad, {x, 1.55f, 10.64f}, {1.2f, 0.9f, 1}, art[i]);
     }
     GameObject* capacity = s.CreateObject("CapacityLabel");

@@ -33,7 +33,11 @@ void PayDownFeedback::Update() {
     const float target = playerOn_ ? standingEmission : 0.0f;
     const float step = kEmissionPerSecond * Time::deltaTime();
     emission_ = emission_ < target ? std::min(target, emission_ + step) : std::max(target, emission_ - step);
-    if (marking) marking->material().emission = emission_;
+    if (marking) {
+        Material m = marking->material();
+        m.emission = emission_;
+        marking->SetMaterial(0, m);
+    }
 }
 
 void PayDownFeedback::Paid(int priceLeft, float flightSeconds) {

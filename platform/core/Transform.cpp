@@ -28,15 +28,22 @@ void Transform::RemoveWatcher(TransformWatcher* w) {
     watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), w), watchers_.end());
 }
 
+// Setting the pose it already has is no change: nothing that follows the world pose (renderers,
+// colliders, children) is told, so a behaviour that poses its object every frame costs nothing
+// while the pose stands.
 void Transform::SetLocalPosition(const Vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }
@@ -76,13 +83,11 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    if (parent_) {
-        localPosition_ = parent_->InverseTransformPoint(p);
-        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
-    } else {
-        localPosition_ = p;
-        localRotation_ = glm::normalize(q);
-    }
+    const Vec3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Quat lr = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    if (lp == localPosition_ && lr == localRotation_) return;
+    localPosition_ = lp;
+    localRotation_ = lr;
     MarkDirty();
 }
 

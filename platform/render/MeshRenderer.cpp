@@ -7,20 +7,79 @@
 
 namespace easel {
 
-Material& MeshRenderer::material() {
-    if (materials.empty()) materials.emplace_back();
-    return materials.front();
+MeshRenderer::~MeshRenderer() {
+    // Where OnDisable was not delivered (a scene torn down with its objects): the transform is
+    // its object's first component and goes last, so it is still there to be told.
+    if (watched_) watched_->RemoveWatcher(&watch_);
+}
+
+// Setting what is already there is no change: the renderer's instance stands.
+void MeshRenderer::SetMesh(PrimitiveMesh mesh) {
+    if (mesh_ == mesh) return;
+    mesh_ = mesh;
+    Changed();
+}
+
+void MeshRenderer::SetMaterials(std::vector<Material> materials) {
+    if (materials_ == materials) return;
+    materials_ = std::move(materials);
+    Changed();
+}
+
+void MeshRenderer::SetMaterial(int index, const Material& material) {
+    const std::size_t i = index < 0 ? 0 : static_cast<std::size_t>(index);
+    if (i < materials_.size() && materials_[i] == material) return;
+    if (materials_.size() <= i) materials_.resize(i + 1);
+    materials_[i] = material;
+    Changed();
+}
+
+void MeshRenderer::SetColor(const Color& c) {
+    if (!materials_.empty() && materials_.front().color == c) return;
+    if (materials_.empty()) materials_.emplace_back();
+    materials_.front().color = c;
+    Changed();
+}
+
+void MeshRenderer::SetCastShadows(bool on) {
+    if (castShadows_ == on) return;
+    castShadows_ = on;
+    Changed();
+}
+
+void MeshRenderer::SetReceiveShadows(bool on) {
+    if (receiveShadows_ == on) return;
+    receiveShadows_ = on;
+    Changed();
 }
 
 const Material& MeshRenderer::MaterialFor(int submesh) const {
     static const Material kWhite{};
-    if (materials.empty()) return kWhite;
+    if (materials_.empty()) return kWhite;
     const std::size_t i = submesh < 0 ? 0 : static_cast<std::size_t>(submesh);
-    return i < materials.size() ? materials[i] : materials.back();
+    return i < materials_.size() ? materials_[i] : materials_.back();
 }
 
-void MeshRenderer::OnEnable() { JoinList(*this, listed_); }
-void MeshRenderer::OnDisable() { listed_.Leave(); }
+void MeshRenderer::OnEnable() {
+    watch_.owner = this;
+    watched_ = &transform();
+    watched_->AddWatcher(&watch_);
+    JoinList(*this, listed_);
+}
+
+void MeshRenderer::OnDisable() {
+    listed_.Leave();
+    if (watched_) watched_->RemoveWatcher(&watch_);
+    watched_ = nullptr;
+}
+
+void RegisterMeshRendererFields() {
+    Fields<MeshRenderer>()
+        .Field("mesh", &MeshRenderer::mesh_)
+        .Field("materials", &MeshRenderer::materials_)
+        .Field("castShadows", &MeshRenderer::castShadows_)
+        .Field("receiveShadows", &MeshRenderer::receiveShadows_);
+}
 
 static TypeRegistrar reg([] {
     // Content files name primitives ("mesh": "Box") rather than numbering them.
@@ -38,11 +97,7 @@ static TypeRegistrar reg([] {
         .Field("unlit", &Material::unlit)
         .Field("emission", &Material::emission);
     TypeRegistry::Register<MeshRenderer>("MeshRenderer");
-    Fields<MeshRenderer>()
-        .Field("mesh", &MeshRenderer::mesh)
-        .Field("materials", &MeshRenderer::materials)
-        .Field("castShadows", &MeshRenderer::castShadows)
-        .Field("receiveShadows", &MeshRenderer::receiveShadows);
+    RegisterMeshRendererFields();
 });
 
 }  // namespace easel

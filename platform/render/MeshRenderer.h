@@ -1,12 +1,17 @@
 #pragma once
 // Draws one of the built-in primitive meshes (PrimitiveMesh.h) at its object's transform.
-// materials[i] colours submesh i (the last material serves the submeshes after it); a
-// renderer with no material draws white. Disabling the renderer (SetEnabled(false)) or
-// hiding its object stops the drawing; everything else about the object keeps working.
+// Material i colours submesh i (the last material serves the submeshes after it); a renderer
+// with no material draws white. Disabling the renderer (SetEnabled(false)) or hiding its object
+// stops the drawing; everything else about the object keeps working.
+//
+// What it draws changes only through its setters and its transform: while enabled, either
+// renews its stamp in the engine's list of mesh renderers (ComponentList.h), which is how the
+// window's renderer knows to redo its instance and need not look at the others.
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/ComponentList.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/PrimitiveMesh.h"
 
@@ -14,24 +19,47 @@ namespace easel {
 
 class MeshRenderer final : public Component {
 public:
-    PrimitiveMesh mesh = PrimitiveMesh::Box;
-    std::vector<Material> materials{Material{}};
-    bool castShadows = true;
-    bool receiveShadows = true;
+    MeshRenderer() = default;
+    ~MeshRenderer() override;
 
-    // The first material, created when the list is empty.
-    Material& material();
+    PrimitiveMesh mesh() const { return mesh_; }
+    void SetMesh(PrimitiveMesh mesh);
+    const std::vector<Material>& materials() const { return materials_; }
+    void SetMaterials(std::vector<Material> materials);
+    // Sets material `index`, adding white ones before it where the list is shorter.
+    void SetMaterial(int index, const Material& material);
     // The material that colours submesh `index`; a white default when there is none.
     const Material& MaterialFor(int submesh) const;
-    // Shorthand for material().color.
-    void SetColor(const Color& c) { material().color = c; }
+    // The first material (white when there is none).
+    const Material& material() const { return MaterialFor(0); }
+    // The first material's colour (made when the list is empty).
+    void SetColor(const Color& c);
     Color color() const { return MaterialFor(0).color; }
+    bool castShadows() const { return castShadows_; }
+    void SetCastShadows(bool on);
+    bool receiveShadows() const { return receiveShadows_; }
+    void SetReceiveShadows(bool on);
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    friend void RegisterMeshRendererFields();
+    void Changed() { listed_.Touch(); }
+
+    // Told when the world pose of the object (or of a parent) changes, while enabled.
+    struct PoseWatch final : TransformWatcher {
+        MeshRenderer* owner = nullptr;
+        void OnWorldPoseChanged() override { owner->Changed(); }
+    };
+
+    PrimitiveMesh mesh_ = PrimitiveMesh::Box;
+    std::vector<Material> materials_{Material{}};
+    bool castShadows_ = true;
+    bool receiveShadows_ = true;
     ListEntry listed_;
+    PoseWatch watch_;
+    Transform* watched_ = nullptr;  // the transform watch_ is added to, while enabled
 };
 
 }  // namespace easel

@@ -16,6 +16,7 @@ public:
     void OnEnable() override { JoinList(*this, entry_); }
     void OnDisable() override { entry_.Leave(); }
     bool listed() const { return entry_.listed(); }
+    void Touch() { entry_.Touch(); }
 
 private:
     ListEntry entry_;
@@ -138,6 +139,59 @@ TEST(ComponentListTest, EnginesKeepListsOfTheirOwn) {
     const std::uint64_t before = a.Listed<Probe>().changes();
     a.activeScene().CreateObject("a2")->AddComponent<Probe>();
     EXPECT_GT(a.Listed<Probe>().changes(), before) << "users that keep derived lists see the change";
+}
+
+// What a user keeps by place (stamp i for entry i) stays true exactly while the stamp at that
+// place is the same: the stamp follows its entry when the list's order changes, and is renewed
+// when it joins again or is touched.
+TEST(ComponentListTest, StampsSayWhichPlacesChanged) {
+    Engine e;
+    Scene& s = e.activeScene();
+    std::vector<Probe*> all;
+    for (const char* n : {"a", "b", "c", "d"}) all.push_back(s.CreateObject(n)->AddComponent<Probe>());
+    auto list = e.Listed<Probe>();
+    auto stampOf = [&](const Probe* p) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == p) return list.stamps()[i];
+        return std::uint64_t{0};
+    };
+    ASSERT_EQ(list.stamps().size(), 4u);
+    std::vector<std::uint64_t> kept = list.stamps();
+    std::vector<std::uint64_t> sorted = kept;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "no two entries share a stamp";
+
+    std::uint64_t version = list.version();
+    const std::uint64_t stampD = stampOf(all[3]);
+    all[1]->SetEnabled(false);  // d moves into b's place
+    EXPECT_NE(list.version(), version);
+    EXPECT_EQ(list.stamps().size(), 3u);
+    EXPECT_EQ(stampOf(all[3]), stampD) << "a moved entry keeps its stamp";
+    EXPECT_NE(list.stamps()[1], kept[1]) << "the place that changed hands reads as changed";
+    EXPECT_EQ(list.stamps()[0], kept[0]);
+    EXPECT_EQ(list.stamps()[2], kept[2]);
+
+    version = list.version();
+    const std::uint64_t stampA = stampOf(all[0]);
+    all[0]->Touch();
+    EXPECT_NE(stampOf(all[0]), stampA) << "a touch renews the stamp";
+    EXPECT_NE(list.version(), version);
+    EXPECT_EQ(stampOf(all[3]), stampD) << "and only that one";
+
+    all[1]->SetEnabled(true);
+    EXPECT_NE(stampOf(all[1]), kept[1]) << "joining again is a new stamp";
+    version = list.version();
+    all[1]->SetEnabled(false);
+    all[1]->Touch();  // not listed: nothing
+    EXPECT_NE(list.version(), version);
+    version = list.version();
+    all[1]->Touch();
+    EXPECT_EQ(list.version(), version);
+
+    Engine other;
+    other.activeScene().CreateObject("x")->AddComponent<Probe>();
+    EXPECT_NE(other.Listed<Probe>().stamps()[0], list.stamps()[0]) << "stamps are unique across engines";
+    EXPECT_NE(other.Listed<Probe>().version(), list.version());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(SampleContent, TheSampleSceneLoadsAndRunsAFewFrames) {
 
     // Overrides reached the instances; the untouched one keeps the template's values.
     auto lidColour = [](GameObject& crate) {
-        return crate.transform().Find("Lid")->gameObject().GetComponent<MeshRenderer>()->materials.at(0).color;
+        return crate.transform().Find("Lid")->gameObject().GetComponent<MeshRenderer>()->materials().at(0).color;
     };
     EXPECT_EQ(lidColour(middle), (Color{60 / 255.0f, 120 / 255.0f, 216 / 255.0f, 1}));
     EXPECT_EQ(lidColour(left), (Color{140 / 255.0f, 90 / 255.0f, 50 / 255.0f, 1}));

@@ -182,9 +182,9 @@ struct BakedPictureTest : ::testing::Test {
                                               0.12f * static_cast<float>(i / 12) - 0.42f, 0});
             auto* r = px->AddComponent<MeshRenderer>();
             const bool box = i % 2 == 1;
-            r->mesh = box ? PrimitiveMesh::Box : PrimitiveMesh::Quad;
+            r->SetMesh(box ? PrimitiveMesh::Box : PrimitiveMesh::Quad);
             px->transform().SetLocalScale(box ? Vec3(0.1f, 0.1f, 0.004f) : Vec3(0.1f));
-            r->castShadows = false;
+            r->SetCastShadows(false);
             r->SetColor({0.2f + 0.25f * static_cast<float>(i % 4), 0.15f + 0.1f * static_cast<float>(i % 7),
                          0.9f - 0.3f * static_cast<float>(i % 3), 1});
             pixels.push_back(px);
@@ -311,8 +311,8 @@ TEST_F(BakedPictureTest, TheDrawnPictureFollowsEveryChangeOfThePixels) {
     GameObject* pop = engine.activeScene().CreateObject("Pop", &canvas->transform());
     pop->transform().SetLocalPosition({0.0f, 0.0f, -0.004f});
     auto* pr = pop->AddComponent<MeshRenderer>();
-    pr->mesh = PrimitiveMesh::Quad;
-    pr->castShadows = false;
+    pr->SetMesh(PrimitiveMesh::Quad);
+    pr->SetCastShadows(false);
     pr->SetColor({0.05f, 0.05f, 0.05f, 1});
     pixels.push_back(pop);
     int lastWidth = 0;

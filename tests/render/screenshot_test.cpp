@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 
+#include "frontend/FullShopScene.h"
 #include "frontend/GlWindow.h"
 #include "frontend/Renderer.h"
 #include "frontend/SampleScene.h"
@@ -182,6 +185,90 @@ TEST_F(PictureTest, WalkingMovesThePlayerOnScreen) {
     const Rgb desk = AtWorld("Desk", {-0.8f, 0.2f, -0.6f});
     EXPECT_GT(desk.b, desk.r + 30) << "the desk is drawn where the moved camera puts it";
     EXPECT_GT(engine.activeScene().Find("Player")->GetComponent<Animator>()->GetFloat("MoveSpeed"), 0.5f);
+}
+
+// The renderer keeps its mesh instances and the crowd's vertices from frame to frame and
+// rewrites only what changed. After each change its picture must be the one a new renderer
+// draws of the same scene: the full shop's 12,040 pixels are one crowd rewritten in place.
+// (Its pixels are made smaller here, so that none overlaps a neighbour at the same depth:
+// which of two such shows depends on the order of the draw, which no renderer fixes; the game
+// lays each colour at its own depth.)
+// The painting is drawn as geometry here (no baked canvas): what is compared is the kept
+// instances, which a bake would hide behind its texture; the bake has tests of its own.
+TEST(KeptPictureTest, AfterEachChangeTheKeptRendererDrawsWhatANewOneDraws) {
+    VirtualDisplay display;
+    if (!display.Ensure()) GTEST_SKIP() << "no X server can be had: " << display.error();
+    PinGlDriver();
+    GlWindow window;
+    std::string error;
+    ASSERT_TRUE(window.Open(kW, kH, "kept picture test", false, &error)) << error;
+    OffscreenTarget target;
+    ASSERT_TRUE(target.Create(kW, kH));
+    Engine engine;
+    engine.input().screenSize = {kW, kH};
+    BuildFullShopScene(engine.activeScene());
+    engine.Step(1.0f / 60);
+    Renderer kept;
+    ASSERT_TRUE(kept.Init(&error)) << error;
+    kept.bakeCanvases = false;
+    auto draw = [&](Renderer& r) {
+        target.Bind();
+        r.Render(engine, kW, kH);
+        return ReadPixels(kW, kH);
+    };
+    std::vector<unsigned char> last = draw(kept);
+    GameObject* painting = engine.activeScene().Find("Painting");
+    std::vector<Ref<GameObject>> px;
+    for (Transform* c : painting->transform().children()) {
+        px.emplace_back(&c->gameObject());
+        c->SetLocalScale(Vec3(0.035f));
+    }
+    engine.Step(1.0f / 60);
+    last = draw(kept);
+    auto renderer = [&](int i) { return px[static_cast<std::size_t>(i)]->GetComponent<MeshRenderer>(); };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"pixels recoloured across the painting",
+         [&] {
+             for (int i = 0; i < kFullShopPixels; i += 97) renderer(i)->SetColor({1, 0.1f, 0.1f, 1});
+         }},
+        {"pixels moved, disabled and destroyed",
+         [&] {
+             px[5]->transform().SetLocalPosition({0, 0.3f, -0.05f});
+             for (int i : {100, 2000, 7000}) renderer(i)->SetEnabled(false);
+             for (int i : {300, 9000}) engine.Destroy(px[static_cast<std::size_t>(i)].get());
+         }},
+        {"a disabled pixel back, recoloured", [&] {
+             renderer(2000)->SetColor({0.1f, 1, 0.1f, 1});
+             renderer(2000)->SetEnabled(true);
+         }},
+        {"the painting moved", [&] { painting->transform().Translate({0.3f, 0.2f, 0}, Space::World); }},
+        {"a character walked", [&] {
+             for (GameObject* g : engine.activeScene().rootObjects())
+                 if (g->name == "Character") g->transform().Translate({0.3f, 0, 0.2f}, Space::World);
+         }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        engine.Step(1.0f / 60);
+        const std::vector<unsigned char> now = draw(kept);
+        Renderer fresh;
+        ASSERT_TRUE(fresh.Init(&error)) << error;
+        fresh.bakeCanvases = false;
+        const std::vector<unsigned char> want = draw(fresh);
+        ASSERT_EQ(now.size(), want.size());
+        std::size_t differ = 0, changed = 0;
+        for (std::size_t i = 0; i < now.size(); i += 4) {
+            differ += std::memcmp(&now[i], &want[i], 3) != 0;
+            changed += std::memcmp(&now[i], &last[i], 3) != 0;
+        }
+        EXPECT_EQ(differ, 0u) << c.name << ": pixels unlike a new renderer's picture";
+        EXPECT_GT(changed, 0u) << c.name << ": the change shows";
+        last = now;
+    }
 }
 
 }  // namespace
