@@ -120,7 +120,11 @@ void main() {
 )";
 
 std::string LitVertexSource(bool baked) {
-    return std::string("#version 300 es\n#define BAKED ") + (baked ? "1" : "0") + "\n" + kLitVertex;
+    // Appended piece by piece: GCC 12 falsely warns (-Warray-bounds) on a chain of operator+ here.
+    std::string source = "#version 300 es\n#define BAKED ";
+    source += baked ? "1\n" : "0\n";
+    source += kLitVertex;
+    return source;
 }
 
 std::string LitFragmentSource(int shadowTaps, bool baked) {

@@ -54,7 +54,7 @@ private:
     };
 
     PrimitiveMesh mesh_ = PrimitiveMesh::Box;
-    std::vector<Material> materials_{Material{}};
+    std::vector<Material> materials_ = std::vector<Material>(1);  // one default look; no initializer list (GCC 12 -O3 warns falsely on it)
     bool castShadows_ = true;
     bool receiveShadows_ = true;
     ListEntry listed_;
