@@ -37,6 +37,9 @@ std::size_t BakedCanvases::KeyHash::operator()(const Key& k) const {
 
 BakedCanvases::~BakedCanvases() {
     for (auto& [_, c] : canvases_) Release(c);
+    for (unsigned n : goneFbos_) glDeleteFramebuffers(1, &n);
+    for (unsigned n : goneTextures_) glDeleteTextures(1, &n);
+    for (unsigned n : goneDepths_) glDeleteRenderbuffers(1, &n);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
@@ -75,51 +78,69 @@ bool BakedCanvases::Init(unsigned program) {
 
 std::size_t BakedCanvases::canvases() const {
     return static_cast<std::size_t>(
-        std::count_if(canvases_.begin(), canvases_.end(), [](const auto& kv) { return kv.second.baking; }));
+        std::count_if(canvases_.begin(), canvases_.end(), [](const auto& kv) { return kv.second.bake.baking(); }));
 }
 
-void BakedCanvases::BeginFrame() {
-    ++frame_;
-    last_ = nullptr;
-    quads_.clear();
-    bakedPixels_ = 0;
-}
-
-bool BakedCanvases::Offer(const MeshRenderer& r) {
-    if (!enabled || !program_) return false;
-    BakedPixel pixel;
-    BakeLook look;
-    if (!AsBakedPixel(r, pixel, look)) return false;
-    return Offer(r.transform().parent(), pixel, look);
-}
-
-bool BakedCanvases::Offer(const Transform* canvas, const BakedPixel& pixel, const BakeLook& look) {
-    if (!enabled || !program_) return false;
-    // The canvas's address is only a key: what a bake holds is checked pixel by pixel, so a
-    // new canvas that happens to get a gone one's address just rebuilds it. It is read only in
-    // the frame it was offered in.
-    const Key key{canvas, look};
-    // Pixels of one canvas mostly come one after another.
-    if (!last_ || !(lastKey_ == key)) last_ = &canvases_[key], lastKey_ = key;
-    Canvas& c = *last_;
-    if (c.usedFrame != frame_) {
-        c.usedFrame = frame_;
-        c.lastCandidates = c.candidates;
-        c.candidates = 0;
-        // Baking starts when a canvas has enough pixels and stops below half of that.
-        const bool bake = c.baking ? c.lastCandidates * 2 >= kMinPixels : c.lastCandidates >= kMinPixels;
-        if (bake != c.baking) {
-            Release(c);
-            c.bake = CanvasBake{};
-            c.baking = bake;
-        }
-        if (c.baking) c.bake.Begin();
+BakedCanvases::Canvas& BakedCanvases::Find(const Key& key) {
+    if (!last_ || !(lastKey_ == key)) {
+        last_ = &canvases_[key];
+        last_->key = lastKey_ = key;
     }
-    ++c.candidates;
-    if (!c.baking) return false;
-    const bool baked = c.bake.Offer(pixel);
-    if (baked) ++bakedPixels_;
-    return baked;
+    return *last_;
+}
+
+void BakedCanvases::Queue(Canvas& c) {
+    if (c.queued) return;
+    c.queued = true;
+    due_.push_back(&c);
+}
+
+BakedCanvases::Member BakedCanvases::Add(const Transform* canvas, const BakeLook& look, const BakedPixel& pixel,
+                                         std::uint32_t owner) {
+    // The canvas's address is only a key: what a bake holds is checked pixel by pixel, so a
+    // new canvas that happens to get a gone one's address just rebuilds it. It is read only
+    // while pixels of it are listed.
+    Canvas& c = Find({canvas, look});
+    Queue(c);
+    return {&c, c.bake.Add(pixel, owner)};
+}
+
+void BakedCanvases::Remove(const Member& m) {
+    if (!m) return;
+    m.canvas->bake.Remove(m.id);
+    Queue(*m.canvas);
+}
+
+bool BakedCanvases::Baked(const Member& m) const { return m && m.canvas->bake.baked(m.id); }
+
+void BakedCanvases::Resolve(std::vector<std::uint32_t>& flipped) {
+    std::vector<Canvas*> due;
+    due.swap(due_);
+    for (Canvas* c : due) c->queued = false;
+    for (Canvas* c : due) {
+        // Baking starts when a canvas had enough pixels in the last frame and stops below half
+        // of that.
+        const bool bake = !c->failed && (c->bake.baking() ? c->lastSize * 2 >= kMinPixels : c->lastSize >= kMinPixels);
+        if (bake != c->bake.baking()) {
+            c->bake.SetBaking(bake, &flipped);
+            c->rebuild = true;
+        }
+        if (c->bake.End(&flipped) == CanvasBake::Update::Rebuild) c->rebuild = true;
+        const std::size_t size = c->bake.size();
+        const bool again = size != c->lastSize || c->bake.pending();
+        c->lastSize = size;
+        if (size == 0) {  // no pixel left on it: gone, hidden or off
+            if (c->fbo) goneFbos_.push_back(c->fbo);
+            if (c->color) goneTextures_.push_back(c->color);
+            if (c->depth) goneDepths_.push_back(c->depth);
+            if (last_ == c) last_ = nullptr;
+            canvases_.erase(c->key);
+            continue;
+        }
+        if (again) Queue(*c);
+    }
+    due.clear();
+    if (due_.empty()) due_.swap(due);  // keeps the capacity
 }
 
 void BakedCanvases::Release(Canvas& c) {
@@ -131,32 +152,30 @@ void BakedCanvases::Release(Canvas& c) {
 }
 
 int BakedCanvases::Update(const View& view) {
+    for (unsigned n : goneFbos_) glDeleteFramebuffers(1, &n);
+    for (unsigned n : goneTextures_) glDeleteTextures(1, &n);
+    for (unsigned n : goneDepths_) glDeleteRenderbuffers(1, &n);
+    goneFbos_.clear();
+    goneTextures_.clear();
+    goneDepths_.clear();
+    quads_.clear();
+    bakedPixels_ = 0;
     int calls = 0;
-    for (auto it = canvases_.begin(); it != canvases_.end();) {
-        Canvas& c = it->second;
-        if (c.usedFrame != frame_) {  // no pixel of it was offered: gone, hidden or off
-            last_ = nullptr;
+    for (auto& [key, c] : canvases_) {
+        if (!c.bake.baking() || c.bake.empty()) {
             Release(c);
-            it = canvases_.erase(it);
+            c.rebuild = true;
             continue;
         }
-        const Transform* canvas = it->first.canvas;
-        const BakeLook look = it->first.look;
-        ++it;
-        if (!c.baking) continue;
-        const CanvasBake::Update update = c.bake.End();
-        if (c.bake.empty()) {
-            Release(c);
-            continue;
-        }
-        const Mat4& world = canvas->localToWorldMatrix();
+        bakedPixels_ += c.bake.pixels().size();
+        const Mat4& world = key.canvas->localToWorldMatrix();
         const Vec2 lo = c.bake.extentMin(), hi = c.bake.extentMax();
         const float zScale = std::max(glm::length(Vec3(world[2])), 1e-6f);
         const float planeZ = c.bake.backZ() + kQuadBehind / zScale;
         const Vec2 mid = (lo + hi) * 0.5f, size = hi - lo;
         Quad q;
         q.model = world * glm::translate(Mat4(1.0f), Vec3(mid, planeZ)) * glm::scale(Mat4(1.0f), Vec3(size, 1.0f));
-        q.look = look;
+        q.look = key.look;
         // The resolution for the nearest corner of the quad.
         float nearest = 1e30f;
         Vec3 bmin(1e30f), bmax(-1e30f);
@@ -196,15 +215,19 @@ int BakedCanvases::Update(const View& view) {
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.color, 0);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // No texture to be had: this canvas stays geometry.
+                // No texture to be had: this canvas stays geometry from the next frame on (its
+                // pixels are missing from this one).
                 Release(c);
-                c.baking = false;
-                c.bake = CanvasBake{};
+                c.failed = true;
+                Queue(c);
                 continue;
             }
         }
-        if (resize || update == CanvasBake::Update::Rebuild) calls += Redraw(c, 0, true);
-        else if (update == CanvasBake::Update::Append) calls += Redraw(c, c.bake.appendFrom(), false);
+        const std::size_t pixels = c.bake.pixels().size();
+        if (resize || c.rebuild) calls += Redraw(c, 0, true);
+        else if (c.drawn < pixels) calls += Redraw(c, c.drawn, false);
+        c.rebuild = false;
+        c.drawn = pixels;
         q.texture = c.color;
         quads_.push_back(q);
     }

@@ -21,6 +21,8 @@ class MeshRenderer;
 class Transform;
 
 class BakedCanvases {
+    struct Canvas;
+
 public:
     // Fewer candidates than this on a canvas are drawn as geometry (a texture is not worth it).
     static constexpr std::size_t kMinPixels = 16;
@@ -36,22 +38,34 @@ public:
     // Off: every pixel is drawn as geometry (the textures are given back at the next frame).
     bool enabled = true;
 
-    // A frame: BeginFrame, Offer for every mesh renderer in the gather, then Update before the
-    // scene passes.
-    void BeginFrame();
-    // True when `r` is drawn from its canvas's texture this frame (the gather leaves it out).
-    bool Offer(const MeshRenderer& r);
-    // The same for a pixel already read from its renderer (AsBakedPixel) under `canvas`, its
-    // parent.
-    bool Offer(const Transform* canvas, const BakedPixel& pixel, const BakeLook& look);
+    // The gather tells the canvases of its pixels as they change (no GL here): a pixel joins
+    // its canvas when its renderer is made, enabled or changed, and leaves it when that goes or
+    // changes, so that a still frame tells nothing and costs nothing. Once a frame, after the
+    // changes, Resolve decides what is drawn from the textures; Update then draws them.
+    struct Member {
+        Canvas* canvas = nullptr;
+        CanvasBake::Id id = 0;
+        explicit operator bool() const { return canvas != nullptr; }
+    };
+    // `owner`: the gather's place of the renderer (see CanvasBake::Add). Its pixel is drawn as
+    // geometry until Resolve says otherwise.
+    Member Add(const Transform* canvas, const BakeLook& look, const BakedPixel& pixel, std::uint32_t owner);
+    void Remove(const Member& m);
+    // True when the member's pixel is drawn from its canvas's texture (as of the last Resolve).
+    bool Baked(const Member& m) const;
+    // Brings the bakes of the canvases that changed (or have pixels to settle, or start or stop
+    // baking) up to date; appends the owners whose pixel went into or out of a texture to
+    // `flipped` (read each with Baked). A canvas with enough pixels bakes from the frame after
+    // the one that found them.
+    void Resolve(std::vector<std::uint32_t>& flipped);
 
     struct View {
         Vec3 camPos{0}, camFwd{0, 0, 1};
         float focalPixels = 1;  // scene-target pixels per unit of size at one unit of depth
         float nearClip = 0.3f;
     };
-    // Brings the textures up to date (GL draws into their own framebuffers; the caller binds
-    // its target afterwards) and lists this frame's quads. Returns the draw calls made.
+    // After Resolve: brings the textures up to date (GL draws into their own framebuffers; the
+    // caller binds its target afterwards) and lists this frame's quads. Returns the draw calls.
     int Update(const View& view);
 
     struct Quad {
@@ -71,9 +85,15 @@ public:
         return calls;
     }
 
-    // Pixels drawn from textures this frame, and the number of canvases.
+    // Pixels drawn from textures this frame, and the number of canvases that bake.
     std::size_t bakedPixels() const { return bakedPixels_; }
     std::size_t canvases() const;
+    // Each canvas's bake as of the last Resolve (for tests): fn(canvas, look, bake).
+    template <class Fn>
+    void ForEachBake(Fn&& fn) const {
+        for (const auto& [key, c] : canvases_)
+            if (c.bake.baking()) fn(key.canvas, key.look, c.bake);
+    }
 
 private:
     struct Key {
@@ -85,10 +105,14 @@ private:
         std::size_t operator()(const Key& k) const;
     };
     struct Canvas {
-        CanvasBake bake;
-        bool baking = false;          // offers go to the bake
-        std::size_t candidates = 0, lastCandidates = 0;
-        std::uint64_t usedFrame = 0;
+        Canvas() { bake.SetBaking(false); }
+        Key key{nullptr, {}};
+        CanvasBake bake;              // its pixels, baking or not
+        std::size_t lastSize = 0;     // its pixels at the last Resolve
+        bool queued = false;          // in `due_`
+        bool failed = false;          // no texture could be had: it stays geometry
+        bool rebuild = true;          // the texture is to be drawn whole
+        std::size_t drawn = 0;        // bake.pixels()[0..drawn) are in the texture
         unsigned fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
     };
@@ -96,9 +120,14 @@ private:
     void Release(Canvas& c);
     int Redraw(Canvas& c, std::size_t from, bool clear);
 
-    std::unordered_map<Key, Canvas, KeyHash> canvases_;
+    Canvas& Find(const Key& key);
+    void Queue(Canvas& c);
+
+    std::unordered_map<Key, Canvas, KeyHash> canvases_;  // nodes stay put until erased
+    std::vector<Canvas*> due_;                           // to look at in the next Resolve
+    std::vector<unsigned> goneFbos_, goneTextures_, goneDepths_;  // of erased canvases, for Update
     std::vector<Quad> quads_;
-    Canvas* last_ = nullptr;  // the canvas of the last offer (nodes stay put until erased)
+    Canvas* last_ = nullptr;  // the canvas of the last Add (pixels of one canvas mostly come together)
     Key lastKey_{nullptr, {}};
     struct BakeVertex {
         float pos[3];
@@ -107,7 +136,6 @@ private:
     std::vector<BakeVertex> scratch_;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, quadVao_ = 0, quadVbo_ = 0;
     long vboCapacity_ = 0;
-    std::uint64_t frame_ = 0;
     std::size_t bakedPixels_ = 0;
     int maxTexture_ = kMaxTextureSize;
 };

@@ -57,39 +57,54 @@ bool AsBakedPixel(const MeshRenderer& r, BakedPixel& pixel, BakeLook& look) {
     return true;
 }
 
-void CanvasBake::Begin() {
-    offered_ = 0;
-    diverged_ = false;
-    settled_.clear();
+CanvasBake::Id CanvasBake::Add(const BakedPixel& p, std::uint32_t owner) {
+    Id id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<Id>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[id];
+    e.pixel = p;
+    e.owner = owner;
+    e.state = State::New;
+    e.removed = false;
+    added_.push_back(id);
+    ++size_;
+    return id;
 }
 
-bool CanvasBake::Offer(const BakedPixel& p) {
-    const std::size_t i = offered_++;
-    if (!diverged_) {
-        if (i < seen_.size() && seen_[i].pixel == p) {
-            Seen& s = seen_[i];
-            // Unchanged since the last frame, when it was drawn as geometry: it joins the
-            // texture now.
-            if (s.state == State::Live) s.state = State::Settled, settled_.push_back(p);
-            return true;
-        }
-        diverged_ = true;
-        poolBaked_.clear();
-        poolLive_.clear();
-        for (std::size_t j = i; j < seen_.size(); ++j) ++(seen_[j].state == State::Live ? poolLive_ : poolBaked_)[seen_[j].pixel];
-        seen_.resize(i);
-    }
-    State state = State::Live;
-    if (auto it = poolBaked_.find(p); it != poolBaked_.end() && it->second > 0) {
-        --it->second;
-        state = State::Baked;
-    } else if (auto l = poolLive_.find(p); l != poolLive_.end() && l->second > 0) {
-        --l->second;
-        state = State::Settled;
-        settled_.push_back(p);
-    }
-    seen_.push_back({p, state});
-    return state != State::Live;
+void CanvasBake::Remove(Id id) {
+    Entry& e = entries_[id];
+    if (e.removed || e.state == State::Free) return;
+    e.removed = true;
+    removed_.push_back(id);
+    --size_;
+}
+
+void CanvasBake::BakedOwners(std::vector<std::uint32_t>& out) const {
+    for (const Entry& e : entries_)
+        if (e.state == State::Baked && !e.removed) out.push_back(e.owner);
+}
+
+void CanvasBake::SetBaking(bool on, std::vector<std::uint32_t>* outOfTexture) {
+    if (on == baking_) return;
+    baking_ = on;
+    if (outOfTexture) BakedOwners(*outOfTexture);
+    // Whether off or starting again, the texture starts empty and every pixel is new to it.
+    for (Entry& e : entries_)
+        if (e.state == State::Live || e.state == State::Baked) e.state = State::New;
+    live_.clear();
+    added_.clear();
+    for (Id id = 0; id < entries_.size(); ++id)
+        if (entries_[id].state == State::New && !entries_[id].removed) added_.push_back(id);
+    order_.clear();
+    appendFrom_ = 0;
+    invalid_ = false;
+    min_ = max_ = Vec2(0);
+    nearZ_ = backZ_ = 0;
 }
 
 bool CanvasBake::Fits(const BakedPixel& p) const {
@@ -127,42 +142,105 @@ void CanvasBake::FitExtent() {
     backZ_ = back;
 }
 
-CanvasBake::Update CanvasBake::End() {
-    offeredLast_ = offered_;
-    // A baked pixel that was not offered again went, moved or changed colour.
-    bool lost = false;
-    if (!diverged_) {
-        for (std::size_t j = offered_; j < seen_.size(); ++j) lost = lost || seen_[j].state != State::Live;
-        seen_.resize(offered_);
+CanvasBake::Update CanvasBake::End(std::vector<std::uint32_t>* intoTexture) {
+    if (!baking_) {
+        for (Id id : added_)
+            if (!entries_[id].removed) entries_[id].state = State::Live;
+        for (Id id : removed_) {
+            entries_[id] = Entry{};
+            free_.push_back(id);
+        }
+        added_.clear();
+        removed_.clear();
+        return Update::None;
+    }
+    // Pixels that join the texture now: those drawn as geometry at the last End and still
+    // here, and new ones like gone ones that were.
+    settled_.clear();
+    for (Id id : live_)
+        if (!entries_[id].removed) settled_.push_back(id);
+    live_.clear();
+    // What went, by value, for new pixels alike: a baked one taken over stays in the texture.
+    if (!added_.empty())
+        for (Id id : removed_) {
+            const Entry& e = entries_[id];
+            if (e.state == State::Baked) ++pool_[e.pixel].baked;
+            else if (e.state == State::Live) ++pool_[e.pixel].live;
+        }
+    for (Id id : added_) {
+        Entry& e = entries_[id];
+        if (e.removed) continue;  // came and went since the last End
+        if (!pool_.empty())
+            if (auto it = pool_.find(e.pixel); it != pool_.end()) {
+                if (it->second.baked > 0) {
+                    --it->second.baked;
+                    e.state = State::Baked;
+                    if (intoTexture) intoTexture->push_back(e.owner);
+                    continue;
+                }
+                if (it->second.live > 0) {
+                    --it->second.live;
+                    settled_.push_back(id);
+                    continue;
+                }
+            }
+        e.state = State::Live;
+        live_.push_back(id);
+    }
+    // A baked pixel gone and not taken over leaves the texture: it is drawn again without it.
+    lost_.clear();
+    if (!added_.empty()) {
+        for (const auto& [p, n] : pool_)
+            for (int k = 0; k < n.baked; ++k) lost_.push_back(p);
     } else {
-        for (const auto& [_, n] : poolBaked_) lost = lost || n > 0;
-        poolBaked_.clear();
-        poolLive_.clear();
+        for (Id id : removed_)
+            if (entries_[id].state == State::Baked) lost_.push_back(entries_[id].pixel);
+    }
+    for (Id id : removed_) {
+        entries_[id] = Entry{};
+        free_.push_back(id);
+    }
+    removed_.clear();
+    added_.clear();
+    if (!pool_.empty()) pool_.clear();  // clearing costs its buckets even when empty
+
+    // Drawn in the order of their owners, as one frame's offers in the caller's order were.
+    std::sort(settled_.begin(), settled_.end(), [&](Id a, Id b) { return entries_[a].owner < entries_[b].owner; });
+    for (Id id : settled_) {
+        entries_[id].state = State::Baked;
+        if (intoTexture) intoTexture->push_back(entries_[id].owner);
     }
     Update update;
-    if (!lost && !invalid_) {
+    if (lost_.empty() && !invalid_) {
         if (settled_.empty()) return Update::None;
-        const bool fits = std::all_of(settled_.begin(), settled_.end(), [&](const BakedPixel& p) { return Fits(p); });
+        bool fits = true;
         appendFrom_ = order_.size();
-        order_.insert(order_.end(), settled_.begin(), settled_.end());
+        for (Id id : settled_) {
+            fits = fits && Fits(entries_[id].pixel);
+            order_.push_back(entries_[id].pixel);
+        }
         update = fits ? Update::Append : Update::Rebuild;
     } else {
-        // Keep the baked pixels offered again, in the order they were drawn, then the newly
-        // still ones.
-        std::unordered_map<BakedPixel, int, BakedPixelHash> kept;
-        for (const Seen& s : seen_)
-            if (s.state == State::Baked) ++kept[s.pixel];
+        // Keep the baked pixels that stay, in the order they were drawn (of alike ones, the
+        // last drawn go), then the newly still ones.
+        std::unordered_map<BakedPixel, int, BakedPixelHash> gone;
+        for (const BakedPixel& p : lost_) ++gone[p];
         std::vector<BakedPixel> order;
-        order.reserve(seen_.size());
-        for (const BakedPixel& p : order_)
-            if (auto it = kept.find(p); it != kept.end() && it->second > 0) --it->second, order.push_back(p);
-        order.insert(order.end(), settled_.begin(), settled_.end());
+        order.reserve(order_.size() + settled_.size());
+        for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+            if (!gone.empty())
+                if (auto g = gone.find(*it); g != gone.end() && g->second > 0) {
+                    --g->second;
+                    continue;
+                }
+            order.push_back(*it);
+        }
+        std::reverse(order.begin(), order.end());
+        for (Id id : settled_) order.push_back(entries_[id].pixel);
         order_.swap(order);
         invalid_ = false;
         update = Update::Rebuild;
     }
-    for (Seen& s : seen_)
-        if (s.state == State::Settled) s.state = State::Baked;
     if (update == Update::Rebuild) {
         appendFrom_ = 0;
         FitExtent();

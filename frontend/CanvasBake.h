@@ -5,10 +5,11 @@
 // triangle on the drawing thread and shades at least a 4 x 4 block for each one, however
 // small, so a still painting costs far more as geometry than as one textured quad. The
 // renderer draws the pixels that have stood still since the last frame into a texture in the
-// canvas's own frame (`CanvasBake` keeps the list and says what to redraw) and draws the
-// canvas as one quad from it; a pixel that is new, moving (a pop-in tween), recoloured or
-// re-parented this frame is drawn as geometry until it stands still for a frame. Since the
-// texture is in the canvas's frame, moving the canvas itself redraws nothing.
+// canvas's own frame (`CanvasBake` keeps the list, told of each change, and says what to
+// redraw) and draws the canvas as one quad from it; a pixel that is new, moving (a pop-in
+// tween), recoloured or re-parented this frame is drawn as geometry until it stands still for
+// a frame. Since the texture is in the canvas's frame, moving the canvas itself redraws
+// nothing.
 //
 // Pixels are told apart by what is drawn (pose in the canvas, colour, shape), not by object:
 // a pooled pixel that is taken again elsewhere reads as one pixel gone and one new.
@@ -56,19 +57,42 @@ bool AsBakedPixel(const MeshRenderer& r, BakedPixel& pixel, BakeLook& look);
 
 class CanvasBake {
 public:
-    // What the texture needs after a frame's offers.
+    // What the texture needs after a frame's changes.
     enum class Update {
         None,     // it stands as it is
         Append,   // draw pixels()[appendFrom()..] over it
         Rebuild,  // clear it and draw all of pixels() (extent() may have changed)
     };
+    using Id = std::uint32_t;
 
-    // A frame of offers: Begin, Offer for every candidate of the canvas, then End.
-    void Begin();
-    // True when the pixel is drawn from the texture this frame (the caller leaves it out);
-    // false when the caller draws it as geometry (new or changed since the last frame).
-    bool Offer(const BakedPixel& p);
-    Update End();
+    // The canvas's pixels are told as they change rather than offered every frame, so that a
+    // still canvas costs nothing: a pixel joins (Add) when its renderer is made, enabled or
+    // changed, and leaves (Remove) when it goes or changes; a changed pixel is one gone and
+    // one new. `owner` is the caller's name for it (the gather's place of its renderer):
+    // reported back when it goes into the texture, and the order in which pixels that settle
+    // in one frame are drawn into it.
+    Id Add(const BakedPixel& p, std::uint32_t owner);
+    void Remove(Id id);
+    // Resolves a frame's changes. A pixel is drawn from the texture once it stood unchanged
+    // for a frame: one new or changed is drawn as geometry, and joins the texture at the next
+    // End if it is still there. A new pixel like one gone in the same frame takes the gone
+    // one's state (pixels are told apart by value, so a renderer that only moved places in
+    // the caller's list stays baked). The owners of pixels that went into the texture (new
+    // ones in it at once among them) are appended to `intoTexture`.
+    Update End(std::vector<std::uint32_t>* intoTexture = nullptr);
+    // True when End has work: pixels joined or left, or some are still to settle.
+    bool pending() const { return !added_.empty() || !removed_.empty() || !live_.empty(); }
+    // Off: no pixel is drawn from the texture, which is emptied; pixels are still told, so that
+    // baking can start again. On (as made): every pixel on the canvas is new to an empty
+    // texture. The owners of pixels that leave the texture are appended to `outOfTexture`.
+    void SetBaking(bool on, std::vector<std::uint32_t>* outOfTexture = nullptr);
+    bool baking() const { return baking_; }
+    // True when the pixel is drawn from the texture (as of the last End).
+    bool baked(Id id) const { return entries_[id].state == State::Baked; }
+    // Pixels on the canvas, baked or not (those removed since the last End left out).
+    std::size_t size() const { return size_; }
+    // The owners of every pixel drawn from the texture, appended to `out`.
+    void BakedOwners(std::vector<std::uint32_t>& out) const;
     // Asks the next End for a rebuild (e.g. the texture's resolution must change).
     void Invalidate() { invalid_ = true; }
 
@@ -85,27 +109,35 @@ public:
     float nearZ() const { return nearZ_; }
     float backZ() const { return backZ_; }
     bool empty() const { return order_.empty(); }
-    // Candidates offered in the last whole frame (drawn from the texture or not).
-    std::size_t offered() const { return offeredLast_; }
 
 private:
-    enum class State : std::uint8_t { Live, Baked, Settled };  // Settled: joins the texture this frame
-    struct Seen {
+    // New: joined since the last End. Live: drawn as geometry (new or changed at the last
+    // End). Baked: in the texture.
+    enum class State : std::uint8_t { Free, New, Live, Baked };
+    struct Entry {
         BakedPixel pixel;
-        State state;
+        std::uint32_t owner = 0;
+        State state = State::Free;
+        bool removed = false;  // left since the last End; its slot is freed there
     };
     bool Fits(const BakedPixel& p) const;
     void FitExtent();
 
-    // The offers in the order they came, last frame's until this frame's overwrite them: as
-    // long as a canvas's pixels come in the same order, a frame costs one comparison per pixel.
-    // From the first that differs, the rest of last frame's are looked up by value.
-    std::vector<Seen> seen_;
-    bool diverged_ = false;
-    std::unordered_map<BakedPixel, int, BakedPixelHash> poolBaked_, poolLive_;
+    std::vector<Entry> entries_;
+    std::vector<Id> free_;
+    std::vector<Id> added_, removed_;  // since the last End
+    std::vector<Id> live_;             // Live at the last End: due to settle at the next one
+    std::size_t size_ = 0;
+    bool baking_ = true;
+    // End's scratch: pixels joining the texture, gone ones by value, baked ones lost.
+    struct Gone {
+        int baked = 0, live = 0;
+    };
+    std::vector<Id> settled_;
+    std::unordered_map<BakedPixel, Gone, BakedPixelHash> pool_;
+    std::vector<BakedPixel> lost_;
     std::vector<BakedPixel> order_;
-    std::vector<BakedPixel> settled_;  // this frame: live last frame, unchanged now
-    std::size_t offered_ = 0, offeredLast_ = 0, appendFrom_ = 0;
+    std::size_t appendFrom_ = 0;
     bool invalid_ = false;
     Vec2 min_{0}, max_{0};
     float nearZ_ = 0, backZ_ = 0;

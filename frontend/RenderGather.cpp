@@ -31,9 +31,9 @@ RenderGather::RenderGather(const IconAtlas& icons, const FontAtlas& font) : icon
 void RenderGather::Gather(Engine& engine, const FrameView& f,
                           const std::function<void(std::vector<DebugLineVertex>&)>& debugLines, RenderStats& stats) {
     const bool changed = UpdateMeshes(engine, f);
-    const bool flipped = canvases && OfferToCanvases();
+    const bool flipped = canvases && ResolveCanvases();
     if (changed || flipped) {
-        RecomputeMeshBounds(f);
+        UpdateMeshBounds();
         ++meshChanges_;
     }
     world.v.clear();
@@ -51,11 +51,20 @@ bool RenderGather::UpdateMeshes(Engine& engine, const FrameView& f) {
     const bool viewChanged = !haveView_ || !(key == view_);
     view_ = key;
     haveView_ = true;
+    const bool attach = canvases && canvases->enabled;
+    const bool attachChanged = attach != attached_;
+    if (attachChanged) AttachCanvases(attach);
     const ListView<MeshRenderer> list = engine.Listed<MeshRenderer>();
     // A list's version is unique to it and its state: the same one means no renderer joined,
     // left or changed since.
-    if (!viewChanged && list.version() == listVersion_) return false;
+    if (!viewChanged && !attachChanged && list.version() == listVersion_) return false;
+    const bool listChanged = list.version() != listVersion_;
     listVersion_ = list.version();
+    if (viewChanged) {
+        for (BoundsBlock& b : bounds_) b.stale = true;
+        allNearestStale_ = true;
+    }
+    if (!listChanged && !viewChanged) return true;
     const auto n = static_cast<std::uint32_t>(list.size());
     const std::vector<std::uint64_t>& stamps = list.stamps();
     // Records past the list's end belong to renderers that left (or moved down into the place
@@ -64,12 +73,10 @@ bool RenderGather::UpdateMeshes(Engine& engine, const FrameView& f) {
         if (recordStamps_[i]) ++meshesRedone_;
         ClearRecord(i);
     }
-    records_.resize(n);
-    recordStamps_.resize(n, 0);
+    ResizeRecords(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         if (recordStamps_[i] != stamps[i]) {
-            ClearRecord(i);
-            MakeRecord(i, *list[i], f);
+            RedoRecord(i, *list[i], f);
             recordStamps_[i] = stamps[i];
             ++meshesRedone_;
         } else if (viewChanged) {
@@ -79,17 +86,40 @@ bool RenderGather::UpdateMeshes(Engine& engine, const FrameView& f) {
     return true;
 }
 
-bool RenderGather::OfferToCanvases() {
-    // Every frame, in the list's order, as the bake asks: kept records offer what they took of
-    // their pixel when made, so no renderer is looked at.
-    canvases->BeginFrame();
-    bool flipped = false;
+void RenderGather::ResizeRecords(std::uint32_t n) {
+    records_.resize(n);
+    recordStamps_.resize(n, 0);
+    bounds_.resize((n + kBoundsBlock - 1) / kBoundsBlock);
+}
+
+void RenderGather::AttachCanvases(bool attach) {
+    attached_ = attach;
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         MeshRecord& rec = records_[i];
         if (!rec.bakeable) continue;
-        const bool baked = canvases->Offer(rec.canvas, rec.pixel, rec.look);
+        if (attach) {
+            // The record's canvas is only a key here: a stale record is made again below.
+            rec.member = canvases->Add(rec.canvas, rec.look, rec.pixel, i);
+            continue;
+        }
+        canvases->Remove(rec.member);
+        rec.member = {};
+        if (rec.baked) {
+            rec.baked = false;
+            JoinBatches(i);
+        }
+    }
+}
+
+bool RenderGather::ResolveCanvases() {
+    flipped_.clear();
+    canvases->Resolve(flipped_);
+    bool any = false;
+    for (std::uint32_t i : flipped_) {
+        MeshRecord& rec = records_[i];
+        const bool baked = canvases->Baked(rec.member);
         if (baked == rec.baked) continue;
-        flipped = true;
+        any = true;
         if (baked) {
             LeaveBatches(i);
             rec.baked = true;
@@ -98,7 +128,7 @@ bool RenderGather::OfferToCanvases() {
             JoinBatches(i);
         }
     }
-    return flipped;
+    return any;
 }
 
 void RenderGather::See(MeshRecord& rec, const FrameView& f) {
@@ -154,10 +184,34 @@ void RenderGather::MakeRecord(std::uint32_t index, MeshRenderer& r, const FrameV
     rec.baked = false;
     rec.bakeable = AsBakedPixel(r, rec.pixel, rec.look);
     rec.canvas = rec.bakeable ? r.transform().parent() : nullptr;
+}
+
+void RenderGather::RedoRecord(std::uint32_t index, MeshRenderer& r, const FrameView& f) {
+    LeaveBatches(index);
+    MeshRecord& rec = records_[index];
+    const BakedCanvases::Member member = rec.member;
+    const bool wasBaked = rec.baked;
+    const Transform* canvas = rec.canvas;
+    const BakedPixel pixel = rec.pixel;
+    const BakeLook look = rec.look;
+    rec.member = {};
+    MakeRecord(index, r, f);
+    if (member) {
+        // The same pixel on the same canvas (its canvas moved, or it was set as it was): it
+        // stays as it is in the bake.
+        if (rec.bakeable && rec.canvas == canvas && rec.look == look && rec.pixel == pixel) {
+            rec.member = member;
+            rec.baked = wasBaked;
+        } else {
+            canvases->Remove(member);
+        }
+    }
+    if (!rec.member && rec.bakeable && attached_) rec.member = canvases->Add(rec.canvas, rec.look, rec.pixel, index);
     JoinBatches(index);
 }
 
 void RenderGather::JoinBatches(std::uint32_t index) {
+    StaleBounds(index);
     MeshRecord& rec = records_[index];
     if (rec.baked) return;
     // Shadows are drawn with the fewest vertices, the map's texels being coarser than that.
@@ -172,6 +226,7 @@ void RenderGather::JoinBatches(std::uint32_t index) {
 }
 
 void RenderGather::LeaveBatches(std::uint32_t index) {
+    StaleBounds(index);
     LeaveView(index);
     for (MeshPart& part : records_[index].parts)
         if (part.shadow) {
@@ -184,6 +239,8 @@ void RenderGather::ClearRecord(std::uint32_t index) {
     if (index >= records_.size()) return;
     LeaveBatches(index);
     MeshRecord& rec = records_[index];
+    if (rec.member) canvases->Remove(rec.member);
+    rec.member = {};
     rec.parts.clear();
     rec.baked = rec.bakeable = false;
     rec.canvas = nullptr;
@@ -211,15 +268,20 @@ void RenderGather::JoinView(std::uint32_t index) {
     if (!rec.seen || rec.baked) return;
     for (std::uint32_t p = 0; p < rec.parts.size(); ++p) {
         MeshPart& part = rec.parts[p];
-        part.view = &batches[{part.bucket, static_cast<int>(rec.mesh), rec.detail, part.submesh}];
-        part.viewSlot = Join(part.view->instances, index, p, part.inst, rec.depth);
+        Batch& b = batches[{part.bucket, static_cast<int>(rec.mesh), rec.detail, part.submesh}];
+        part.view = &b;
+        part.viewSlot = Join(b.instances, index, p, part.inst, rec.depth);
+        b.nearest = std::min(b.nearest, rec.depth);
     }
 }
 
 void RenderGather::LeaveView(std::uint32_t index) {
     for (MeshPart& part : records_[index].parts)
         if (part.view) {
-            Leave(part.view->instances, part.viewSlot, false);
+            Batch& b = *part.view;
+            // The nearest may have gone: found again once the frame's changes are done.
+            if (b.instances.depth[part.viewSlot] <= b.nearest) b.nearestStale = true;
+            Leave(b.instances, part.viewSlot, false);
             part.view = nullptr;
         }
 }
@@ -249,20 +311,36 @@ void RenderGather::Leave(SlotList& list, std::uint32_t slot, bool shadow) {
     list.owners.pop_back();
 }
 
-void RenderGather::RecomputeMeshBounds(const FrameView& f) {
+void RenderGather::UpdateMeshBounds() {
     for (auto& [_, b] : batches) {
+        if (!allNearestStale_ && !b.nearestStale) continue;
         b.nearest = 1e30f;
         for (float d : b.instances.depth) b.nearest = std::min(b.nearest, d);
+        b.nearestStale = false;
     }
+    allNearestStale_ = false;
+    blocksRedone_ = 0;
     casterBounds = receiverBounds = Bounds{};
-    for (const MeshRecord& rec : records_) {
-        if (rec.baked) continue;  // its canvas's quad stands for it
-        const bool casts = rec.casts && f.shadows;
-        if (!rec.seen && !casts) continue;
-        for (const MeshPart& part : rec.parts) {
-            if (casts && !part.transparent) casterBounds.Add(rec.centre, rec.half);
-            if (part.receives) receiverBounds.Add(rec.centre, rec.half);
+    const auto n = static_cast<std::uint32_t>(records_.size());
+    for (std::uint32_t k = 0; k < bounds_.size(); ++k) {
+        BoundsBlock& block = bounds_[k];
+        if (block.stale) {
+            block.casters = block.receivers = Bounds{};
+            for (std::uint32_t i = k * kBoundsBlock; i < std::min(n, (k + 1) * kBoundsBlock); ++i) {
+                const MeshRecord& rec = records_[i];
+                if (rec.baked) continue;  // its canvas's quad stands for it
+                const bool casts = rec.casts && view_.shadows;
+                if (!rec.seen && !casts) continue;
+                for (const MeshPart& part : rec.parts) {
+                    if (casts && !part.transparent) block.casters.Add(rec.centre, rec.half);
+                    if (part.receives) block.receivers.Add(rec.centre, rec.half);
+                }
+            }
+            block.stale = false;
+            ++blocksRedone_;
         }
+        casterBounds.Add(block.casters);
+        receiverBounds.Add(block.receivers);
     }
 }
 

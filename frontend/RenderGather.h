@@ -10,6 +10,11 @@
 // and joins with a new one when enabled, so the gather redoes only the renderers whose stamp
 // is not the one it kept, and those that left the list; culling, depth and detail are redone
 // for all only when the view changes. A still frame touches no renderer.
+//
+// The baked canvases are told of the same changes: a pixel joins its canvas when its record
+// is made and leaves when the record goes or its pixel changes, so that a still frame tells
+// them nothing. The casters' and receivers' bounds are kept per block of records and the
+// batches' nearest depths per batch, each redone only where a record changed.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frontend/BakedCanvases.h"
 #include "frontend/CanvasBake.h"
 #include "frontend/FrameView.h"
 #include "frontend/OverlayGeometry.h"
@@ -25,7 +31,6 @@
 
 namespace easel {
 
-class BakedCanvases;
 class Engine;
 class FontAtlas;
 class IconAtlas;
@@ -83,6 +88,7 @@ struct Batch {
     SlotList instances;      // seen in the view
     SlotList shadowCasters;  // cast shadows, seen or not
     float nearest = 1e30f;   // the nearest view depth of its instances
+    bool nearestStale = false;  // an instance at the nearest depth left
 };
 
 // A piece of the world overlay, sorted far to near (then by order) before drawing.
@@ -109,9 +115,15 @@ public:
     std::uint64_t meshChanges() const { return meshChanges_; }
     // Mesh renderers redone in the last Gather (joined, changed or left), for tests and figures.
     std::size_t meshesRedone() const { return meshesRedone_; }
+    // Blocks of records whose bounds the last Gather redid, for tests and figures.
+    std::size_t boundsBlocksRedone() const { return blocksRedone_; }
+    // True when the renderer at `place` in the engine's list is drawn from its canvas's
+    // texture (as of the last Gather), for tests.
+    bool drawnFromTexture(std::size_t place) const { return place < records_.size() && records_[place].baked; }
 
     // Canvases whose still pixels are drawn from a texture: a pixel it takes is left out of the
-    // batches (its offers do no GL work). None: every mesh renderer is gathered.
+    // batches. None (or not enabled): every mesh renderer is gathered. Its Resolve is called
+    // here (no GL); its Update is the caller's.
     BakedCanvases* canvases = nullptr;
 
     std::map<BatchKey, Batch> batches;  // never erased: pointers to them stay valid
@@ -140,12 +152,19 @@ private:
         int detail = 0;
         bool seen = false;
         std::vector<MeshPart> parts;
-        // A pixel a canvas may draw from its texture: what it offers every frame. While baked
+        // A pixel a canvas may draw from its texture, as it was told to the canvas. While baked
         // its parts are in no batch.
         bool bakeable = false, baked = false;
         const Transform* canvas = nullptr;  // its parent; valid while the record's stamp stands
         BakedPixel pixel;
         BakeLook look;
+        BakedCanvases::Member member;  // while the canvases are attached
+    };
+    // The casters' and receivers' bounds of a block of records.
+    static constexpr std::uint32_t kBoundsBlock = 256;
+    struct BoundsBlock {
+        Bounds casters, receivers;
+        bool stale = true;
     };
     // The view's values that culling, depth, detail and the bounds depend on.
     struct ViewKey {
@@ -158,19 +177,25 @@ private:
 
     // True when a record or the view changed.
     bool UpdateMeshes(Engine& engine, const FrameView& f);
+    // Tells every bakeable record to the canvases, or takes them all back.
+    void AttachCanvases(bool attach);
     // True when a record went into or out of its canvas's texture.
-    bool OfferToCanvases();
+    bool ResolveCanvases();
     void JoinBatches(std::uint32_t index);
     void LeaveBatches(std::uint32_t index);
-    void MakeRecord(std::uint32_t index, MeshRenderer& r, const FrameView& f);
+    void RedoRecord(std::uint32_t index, MeshRenderer& r, const FrameView& f);
+    void MakeRecord(std::uint32_t index, MeshRenderer& r, const FrameView& f);  // joins no batch
     void ClearRecord(std::uint32_t index);
+    void ResizeRecords(std::uint32_t n);
     void ViewRecord(std::uint32_t index, const FrameView& f);
     void See(MeshRecord& rec, const FrameView& f);  // depth, detail and seen of `rec` in `f`
     void JoinView(std::uint32_t index);
     void LeaveView(std::uint32_t index);
     std::uint32_t Join(SlotList& list, std::uint32_t record, std::uint32_t part, const Instance& inst, float depth);
     void Leave(SlotList& list, std::uint32_t slot, bool shadow);
-    void RecomputeMeshBounds(const FrameView& f);
+    void StaleBounds(std::uint32_t index) { bounds_[index / kBoundsBlock].stale = true; }
+    // Redoes the stale blocks' bounds and batches' nearest depths; the rest stand.
+    void UpdateMeshBounds();
 
     void GatherSprite(SpriteRenderer& s, const FrameView& f, RenderStats& stats);
     void GatherParticles(ParticleEffect& fx, const FrameView& f, RenderStats& stats);
@@ -186,6 +211,11 @@ private:
 
     std::vector<MeshRecord> records_;        // by place in the engine's list of mesh renderers
     std::vector<std::uint64_t> recordStamps_;  // the list's stamp each record was made at; 0: none
+    std::vector<BoundsBlock> bounds_;          // of records_ [k * kBoundsBlock, (k + 1) * kBoundsBlock)
+    bool allNearestStale_ = true;
+    bool attached_ = false;                    // the bakeable records are told to `canvases`
+    std::vector<std::uint32_t> flipped_;       // Resolve's answer
+    std::size_t blocksRedone_ = 0;
     std::uint64_t listVersion_ = 0;           // the list's version when last brought up to date
     ViewKey view_;
     bool haveView_ = false;

@@ -28,16 +28,33 @@ BakedPixel PixelAt(float x, float y, Color c = {1, 0, 0, 1}) {
     return p;
 }
 
-// Offers `pixels` as one frame and returns the update with how many were drawn from the texture.
+// A canvas's bake told of its pixels as the gather tells it: by place in a list, where a pixel
+// unlike the one at its place in the last frame is one gone and one new.
+struct Places : CanvasBake {
+    std::vector<BakedPixel> last;
+    std::vector<Id> ids;
+};
+
+// Tells `pixels` as one frame and returns the update with how many are drawn from the texture.
 struct Frame {
     CanvasBake::Update update;
     int baked;
 };
-Frame Offer(CanvasBake& bake, const std::vector<BakedPixel>& pixels) {
-    bake.Begin();
+Frame Offer(Places& bake, const std::vector<BakedPixel>& pixels) {
+    for (std::size_t i = pixels.size(); i < bake.last.size(); ++i) bake.Remove(bake.ids[i]);
+    bake.ids.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (i < bake.last.size()) {
+            if (bake.last[i] == pixels[i]) continue;
+            bake.Remove(bake.ids[i]);
+        }
+        bake.ids[i] = bake.Add(pixels[i], static_cast<std::uint32_t>(i));
+    }
+    bake.last = pixels;
+    const CanvasBake::Update update = bake.End();
     int baked = 0;
-    for (const BakedPixel& p : pixels) baked += bake.Offer(p) ? 1 : 0;
-    return {bake.End(), baked};
+    for (CanvasBake::Id id : bake.ids) baked += bake.baked(id) ? 1 : 0;
+    return {update, baked};
 }
 
 std::vector<BakedPixel> Grid(int n) {
@@ -47,7 +64,7 @@ std::vector<BakedPixel> Grid(int n) {
 }
 
 TEST(CanvasBake, StillPixelsJoinTheTextureAFrameLateAndStayWithoutRedraws) {
-    CanvasBake bake;
+    Places bake;
     const auto grid = Grid(30);
     Frame f = Offer(bake, grid);
     EXPECT_EQ(f.baked, 0) << "new pixels are drawn as geometry first";
@@ -96,7 +113,7 @@ TEST(CanvasBake, ChangesRedrawWhatTheyMust) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CanvasBake bake;
+        Places bake;
         auto pixels = Grid(30);
         Offer(bake, pixels);
         Offer(bake, pixels);
@@ -114,7 +131,7 @@ TEST(CanvasBake, ChangesRedrawWhatTheyMust) {
 }
 
 TEST(CanvasBake, APixelThatKeepsChangingStaysGeometryUntilItStops) {
-    CanvasBake bake;
+    Places bake;
     auto pixels = Grid(30);
     Offer(bake, pixels);
     Offer(bake, pixels);
