@@ -20,6 +20,9 @@
 //               left out; frame_ms is the whole frame with the GL work finished, for scale.
 // ratio = full shop engine_us / bare shop engine_us. With arg 1 the full shop's pixels are
 // taken from an object pool that keeps as many free copies again, hidden in its storage.
+// BM_EngineFrameOnePixelChanging: the same, but one pixel of the full shop's painting changes
+// every frame (its size goes back and forth, as a pop-in that never ends): what a frame costs
+// when a single object changes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,7 +76,7 @@ Gl& TheGl() {
     return gl;
 }
 
-enum class Pixels { None, Built, Pooled };
+enum class Pixels { None, Built, Pooled, OneChanging };
 
 // The full shop's pixels again, taken from a pool that holds as many free copies besides.
 void TakePooledPixels(Engine& e, Scene& s) {
@@ -104,6 +107,8 @@ struct Shop {
     std::string error;
     double step = 0, audioSync = 0, layout = 0, gather = 0, frame = 0;
     int frames = 0, meshInstances = 0, objects = 0;
+    Transform* changing = nullptr;  // a pixel changed every frame, or none
+    Vec3 changingScale{1};
 
     bool Open(Pixels pixels) {
         game::RuntimeOptions ro;
@@ -121,6 +126,10 @@ struct Shop {
         Scene& s = e.activeScene();
         if (pixels == Pixels::None) e.Destroy(s.Find("Painting"));
         if (pixels == Pixels::Pooled) TakePooledPixels(e, s);
+        if (pixels == Pixels::OneChanging) {
+            changing = s.Find("Painting")->transform().GetChild(kFullShopPixels / 2);
+            changingScale = changing->localScale();
+        }
         for (int i = 0; i < 30; ++i) e.Step(kDt);
         if (!renderer.Init(&error)) return false;
         renderer.quality = {1.0f, ShadowQuality::High};
@@ -132,6 +141,7 @@ struct Shop {
 
     void Frame() {
         Engine& e = runtime.engine();
+        if (changing) changing->SetLocalScale(changingScale * (frames % 2 ? 1.0f : 0.8f));
         const auto t0 = Clock::now();
         e.Step(kDt);
         const auto t1 = Clock::now();
@@ -154,7 +164,7 @@ struct Shop {
     double engine() const { return step + audioSync + layout + gather; }
 };
 
-void BM_EngineFrameNothingMoving(benchmark::State& state) {
+void RunShops(benchmark::State& state, Pixels pixels) {
     Gl& gl = TheGl();
     if (!gl.ok) {
         state.SkipWithError(("no OpenGL ES 3 context: " + gl.error).c_str());
@@ -165,7 +175,7 @@ void BM_EngineFrameNothingMoving(benchmark::State& state) {
     // Engines stack as the current one: each shop is opened while it is the newest, and they
     // close in reverse order.
     auto full = std::make_unique<Shop>();
-    const bool fullOpen = full->Open(state.range(0) ? Pixels::Pooled : Pixels::Built);
+    const bool fullOpen = full->Open(pixels);
     auto bare = std::make_unique<Shop>();
     if (!fullOpen || !bare->Open(Pixels::None)) {
         state.SkipWithError(("the shop did not open: " + full->error + bare->error).c_str());
@@ -190,12 +200,19 @@ void BM_EngineFrameNothingMoving(benchmark::State& state) {
     }
     const double ratio = bare->engine() > 0 ? full->engine() / bare->engine() : 0;
     state.counters["ratio"] = ratio;
-    state.SetLabel(std::string(state.range(0) ? "pixels from a pool" : "pixels as built") +
-                   (ratio > 2.0 ? "; over the 2x target" : ""));
+    const char* label = pixels == Pixels::OneChanging ? "one pixel changing every frame"
+                        : pixels == Pixels::Pooled    ? "pixels from a pool"
+                                                      : "pixels as built";
+    state.SetLabel(std::string(label) + (ratio > 2.0 ? "; over the 2x target" : ""));
     bare.reset();
     full.reset();
 }
+
+void BM_EngineFrameNothingMoving(benchmark::State& state) { RunShops(state, state.range(0) ? Pixels::Pooled : Pixels::Built); }
 BENCHMARK(BM_EngineFrameNothingMoving)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+void BM_EngineFrameOnePixelChanging(benchmark::State& state) { RunShops(state, Pixels::OneChanging); }
+BENCHMARK(BM_EngineFrameOnePixelChanging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
 

@@ -30,6 +30,7 @@ RenderGather::RenderGather(const IconAtlas& icons, const FontAtlas& font) : icon
 
 void RenderGather::Gather(Engine& engine, const FrameView& f,
                           const std::function<void(std::vector<DebugLineVertex>&)>& debugLines, RenderStats& stats) {
+    blocksRedone_ = 0;
     const bool changed = UpdateMeshes(engine, f);
     const bool flipped = canvases && ResolveCanvases();
     if (changed || flipped) {
@@ -319,7 +320,6 @@ void RenderGather::UpdateMeshBounds() {
         b.nearestStale = false;
     }
     allNearestStale_ = false;
-    blocksRedone_ = 0;
     casterBounds = receiverBounds = Bounds{};
     const auto n = static_cast<std::uint32_t>(records_.size());
     for (std::uint32_t k = 0; k < bounds_.size(); ++k) {
