@@ -153,6 +153,7 @@ struct Renderer::Impl {
     GLuint shadowProgram = 0, presentProgram = 0, presentVao = 0;
     static constexpr int kOverlayModes = 4;  // Mode
     GLuint overlayPrograms[kOverlayModes] = {};
+    GLuint sceneDepthPrograms[kOverlayModes] = {};  // the same, tested against the scene's depth texture
     bool ready = false;  // Init succeeded
     static constexpr int kDetails = kMeshDetails;
     std::array<std::array<GpuMesh, kDetails>, static_cast<int>(PrimitiveMesh::Count)> meshes;
@@ -171,7 +172,6 @@ struct Renderer::Impl {
     int drawCalls = 0;
     long triangles = 0;
     int maxSamples = 0;
-    bool outputHasDepth = false;  // the bound framebuffer of this frame has a depth buffer
 
     // The scene's own target: multisampled at full size, or a texture at a lower scale that
     // the present pass stretches over the window.
@@ -241,7 +241,7 @@ struct Renderer::Impl {
     void BindSceneTarget(const FrameView& f, GLuint output, float scale);
     void OpaquePass(const FrameView& f, const RenderQuality& q);
     void TransparentPass(const FrameView& f, const RenderQuality& q);
-    void WorldOverlayPass(const FrameView& f);
+    void WorldOverlayPass(const FrameView& f, bool overStretchedScene);
     void PresentPass(const FrameView& f, GLuint output);
     void InterfacePass(Engine& engine, const FrameView& f, const std::function<void(UiPainter&, Vec2)>& overlay,
                        RenderStats& stats);
@@ -283,8 +283,14 @@ struct Renderer::Impl {
 
     // Draws the triangles of `verts` in order, one draw per run of triangles of one mode (each
     // mode has its own shader).
-    void DrawOverlay(const std::vector<OverlayVertex>& verts, const Mat4& mvp, OverlaySlot slot) {
+    // With `sceneDepth` (a depth texture), fragments behind it are dropped.
+    void DrawOverlay(const std::vector<OverlayVertex>& verts, const Mat4& mvp, OverlaySlot slot, GLuint sceneDepth = 0,
+                     Vec2 screen = {}) {
         if (verts.empty()) return;
+        if (sceneDepth) {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, sceneDepth);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, iconTex);
         glActiveTexture(GL_TEXTURE1);
@@ -303,7 +309,7 @@ struct Renderer::Impl {
             std::size_t end = first + 3;
             while (end < verts.size() && ModeOf(verts[end]) == mode) end += 3;
             end = std::min(end, verts.size());
-            const GLuint p = overlayPrograms[mode];
+            const GLuint p = (sceneDepth ? sceneDepthPrograms : overlayPrograms)[mode];
             glUseProgram(p);
             if (!prepared[mode]) {
                 prepared[mode] = true;
@@ -311,12 +317,20 @@ struct Renderer::Impl {
                 glUniform1i(glGetUniformLocation(p, "uIcons"), 0);
                 glUniform1i(glGetUniformLocation(p, "uFont"), 1);
                 glUniform1f(glGetUniformLocation(p, "uEdge"), FontAtlas::kEdge);
+                if (sceneDepth) {
+                    glUniform1i(glGetUniformLocation(p, "uSceneDepth"), 2);
+                    glUniform2f(glGetUniformLocation(p, "uInvScreen"), 1.0f / screen.x, 1.0f / screen.y);
+                }
             }
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
             ++drawCalls;
             first = end;
         }
         glBindVertexArray(0);
+        if (sceneDepth) {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         glActiveTexture(GL_TEXTURE0);
     }
 
@@ -435,6 +449,7 @@ Renderer::~Renderer() {
     glDeleteProgram(m.bakeProgram);
     glDeleteProgram(m.shadowProgram);
     for (GLuint p : m.overlayPrograms) glDeleteProgram(p);
+    for (GLuint p : m.sceneDepthPrograms) glDeleteProgram(p);
     glDeleteProgram(m.presentProgram);
 }
 
@@ -455,11 +470,13 @@ bool Renderer::Init(std::string* error) {
     m.shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     m.presentProgram = m.shadowProgram ? Link(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
     if (!m.presentProgram) return false;
-    for (int mode = 0; mode < Impl::kOverlayModes; ++mode) {
-        const std::string fs = shaders::OverlayFragmentSource(mode);
-        m.overlayPrograms[mode] = Link(shaders::kOverlayVertex, fs.c_str(), error);
-        if (!m.overlayPrograms[mode]) return false;
-    }
+    for (int mode = 0; mode < Impl::kOverlayModes; ++mode)
+        for (bool sceneDepth : {false, true}) {
+            const std::string fs = shaders::OverlayFragmentSource(mode, sceneDepth);
+            GLuint& p = (sceneDepth ? m.sceneDepthPrograms : m.overlayPrograms)[mode];
+            p = Link(shaders::kOverlayVertex, fs.c_str(), error);
+            if (!p) return false;
+        }
     if (!m.font.Load(FontAtlas::DefaultFonts())) {
         if (error) *error = "no font found (install fonts-quicksand or fonts-dejavu-core)";
         return false;
@@ -561,11 +578,9 @@ void Renderer::Render(Engine& engine, int width, int height) {
     m.triangles = 0;
     stats_ = {};
     if (!m.ready || width <= 0 || height <= 0) return;
-    GLint bound = 0, depthBits = 0;
+    GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     const auto output = static_cast<GLuint>(bound);
-    m.outputHasDepth = depthBits > 0;
 
     using Clock = std::chrono::steady_clock;
     auto mark = Clock::now();
@@ -617,15 +632,14 @@ void Renderer::Render(Engine& engine, int width, int height) {
     m.TransparentPass(f, quality);
     endPass(RenderPass::Transparent);
     // Below full scale, sprites and world texts are drawn after the stretch, at the window's
-    // resolution (when the output has a depth buffer to carry the scene's depth into).
-    if (m.target.texture && m.target.width && m.outputHasDepth) {
+    // resolution, hidden by the scene's depth texture.
+    if (m.target.texture && m.target.width) {
         m.PresentPass(f, output);
         endPass(RenderPass::Present);
-        glEnable(GL_DEPTH_TEST);
-        m.WorldOverlayPass(f);
+        m.WorldOverlayPass(f, true);
         endPass(RenderPass::World);
     } else {
-        m.WorldOverlayPass(f);
+        m.WorldOverlayPass(f, false);
         endPass(RenderPass::World);
         m.PresentPass(f, output);
         endPass(RenderPass::Present);
@@ -1032,7 +1046,7 @@ void Renderer::Impl::TransparentPass(const FrameView& f, const RenderQuality& q)
     glFrontFace(GL_CCW);
 }
 
-void Renderer::Impl::WorldOverlayPass(const FrameView& f) {
+void Renderer::Impl::WorldOverlayPass(const FrameView& f, bool overStretchedScene) {
     // Sprites, particles, texts and lines: far to near.
     std::stable_sort(gather.worldItems.begin(), gather.worldItems.end(), [](const OverlayItem& a, const OverlayItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
@@ -1045,7 +1059,13 @@ void Renderer::Impl::WorldOverlayPass(const FrameView& f) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawOverlay(sortedWorld.v, f.viewProj, kWorldSlot);
+    if (overStretchedScene) {
+        glDisable(GL_DEPTH_TEST);
+        DrawOverlay(sortedWorld.v, f.viewProj, kWorldSlot, target.depth, f.screen);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        DrawOverlay(sortedWorld.v, f.viewProj, kWorldSlot);
+    }
     glDepthMask(GL_TRUE);
 }
 
@@ -1071,16 +1091,8 @@ void Renderer::Impl::PresentPass(const FrameView& f, GLuint output) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, f.width, f.height);
-    if (outputHasDepth) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        glDepthMask(GL_TRUE);
-    }
     glUseProgram(presentProgram);
     glUniform1i(glGetUniformLocation(presentProgram, "uScene"), 0);
-    glUniform1i(glGetUniformLocation(presentProgram, "uDepth"), 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, target.depth);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target.color);
     glBindVertexArray(presentVao);
@@ -1088,10 +1100,6 @@ void Renderer::Impl::PresentPass(const FrameView& f, GLuint output) {
     ++drawCalls;
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glDepthFunc(GL_LEQUAL);
 }
 
 void Renderer::Impl::InterfacePass(Engine& engine, const FrameView& f,

@@ -11,9 +11,12 @@
 //   opaque       lit meshes near to far, large floors and walls last, so that hidden pixels
 //                are not shaded,
 //   transparent  lit meshes far to near, blended,
-//   world        sprites, particles, world texts, lines and debug lines as one sorted batch,
+//   world        sprites, particles, world texts, lines and debug lines as one sorted batch;
+//                below full scale drawn after the present, at the window's resolution, each
+//                fragment tested against the scene target's depth texture (nothing writes
+//                depth into the bound framebuffer),
 //   present      the scene target into the bound framebuffer: a multisample resolve at
-//                full scale, a filtered stretch below it,
+//                full scale, a filtered stretch of the colour below it,
 //   interface    the canvases in their order, then any overlay (test adverts, the frame
 //                readout), as one batch at full resolution.
 // The scene passes draw into a target of the renderer's own (4 samples per pixel at full

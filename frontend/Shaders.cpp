@@ -185,8 +185,17 @@ in vec2 vMode;
 uniform sampler2D uIcons;
 uniform sampler2D uFont;
 uniform float uEdge;
+#if SCENE_DEPTH
+// Drawn at the window's resolution over a scene stretched from a lower one: hidden where the
+// scene's depth (nearest texel, as the stretch samples it) is nearer. The window keeps no depth.
+uniform highp sampler2D uSceneDepth;
+uniform vec2 uInvScreen;
+#endif
 out vec4 fragColor;
 void main() {
+#if SCENE_DEPTH
+    if (gl_FragCoord.z > texture(uSceneDepth, gl_FragCoord.xy * uInvScreen).r) discard;
+#endif
     vec4 c = vColor;
 #if MODE == 0
     // Rounded rectangle: extra = half size, corner radius (pixels or units).
@@ -213,8 +222,9 @@ void main() {
 }
 )";
 
-std::string OverlayFragmentSource(int mode) {
-    return "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kOverlayFragment;
+std::string OverlayFragmentSource(int mode, bool sceneDepth) {
+    return "#version 300 es\n#define MODE " + std::to_string(mode) + "\n#define SCENE_DEPTH " +
+           (sceneDepth ? "1" : "0") + "\n" + kOverlayFragment;
 }
 
 // A canvas's pixels into its texture, in the canvas's frame: plain colours with depth.
@@ -247,17 +257,16 @@ void main() {
 }
 )";
 
-// Also carries the scene's depth over (nearest texel), so that what is drawn at the window's
-// resolution afterwards (world texts, sprites) is still hidden behind the scene.
+// Colour only: a written depth (gl_FragDepth) made the software rasteriser take its slow path
+// for every window pixel; what is drawn over the scene afterwards tests the scene's depth
+// texture itself (SCENE_DEPTH in the overlay shader).
 const char* const kPresentFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform highp sampler2D uDepth;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
-    gl_FragDepth = texture(uDepth, vUv).r;
 }
 )";
 

@@ -17,10 +17,11 @@ extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 // Everything drawn from CPU-built quads: sprites, particles, world texts, lines and the
 // interface. Modes: 0 rounded rectangle, 1 icon, 2 distance-field text, 3 plain colour, one
-// fragment shader each (a vertex's mode says which draws it).
+// fragment shader each (a vertex's mode says which draws it). With `sceneDepth` the fragments
+// behind the scene's depth texture (uSceneDepth, at gl_FragCoord * uInvScreen) are dropped.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;  // without its version line: see OverlayFragmentSource
-std::string OverlayFragmentSource(int mode);
+std::string OverlayFragmentSource(int mode, bool sceneDepth = false);
 // A canvas's pixels into its texture (plain colours, depth-tested).
 extern const char* const kBakeVertex;
 extern const char* const kBakeFragment;

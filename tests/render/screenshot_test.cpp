@@ -16,6 +16,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/InterfaceInput.h"
 #include "platform/ui/UIRect.h"
 #include "tests/support/TestPaths.h"
@@ -151,6 +152,49 @@ TEST_F(PictureTest, EveryQualityDrawsTheSameSceneInPlaceAndTheInterfaceSharp) {
             << "a stretch only below full scale";
         EXPECT_EQ(renderer->stats().passes[static_cast<int>(RenderPass::Shadow)].drawCalls > 0,
                   q.shadows != ShadowQuality::Off);
+    }
+}
+
+// Sprites and world texts are drawn over the scene's target at full scale and over its
+// stretch at the window's resolution below it; either way a box in front hides them.
+TEST_F(PictureTest, WorldSpritesAreHiddenBehindNearerMeshesAtEveryScale) {
+    Shoot(2);  // the camera settles behind the player
+    const Transform& cam = Camera::main()->transform();
+    const Vec3 at = cam.position() + cam.forward() * 4.5f, right = cam.right();
+    GameObject* sprite = engine.activeScene().CreateObject("MagentaSprite");
+    sprite->transform().SetPosition(at);
+    sprite->transform().SetLocalScale({1.6f, 0.8f, 1});
+    auto* sr = sprite->AddComponent<SpriteRenderer>();
+    sr->faceCamera = true;
+    sr->color = {1, 0, 1, 1};
+    // A box at 3 m that hides the sprite's left half, and a second sprite in front of the box.
+    GameObject* box = engine.activeScene().CreateObject("GreenBox");
+    box->transform().SetPosition(cam.position() + cam.forward() * 3.0f - right * 0.55f);
+    box->transform().SetRotation(cam.rotation());
+    box->transform().SetLocalScale({1.0f, 1.0f, 0.2f});
+    box->AddComponent<MeshRenderer>()->SetColor({0.1f, 0.8f, 0.1f, 1});
+    GameObject* near = engine.activeScene().CreateObject("NearSprite");
+    near->transform().SetPosition(cam.position() + cam.forward() * 2.5f - right * 0.55f + cam.up() * 0.2f);
+    near->transform().SetLocalScale(Vec3(0.12f));
+    auto* nr = near->AddComponent<SpriteRenderer>();
+    nr->faceCamera = true;
+    nr->color = {1, 0, 1, 1};
+    auto magenta = [](Rgb c) { return c.r > 200 && c.b > 200 && c.g < 90; };
+    auto screen = [&](Vec3 w) {
+        const Vec3 s = Camera::main()->WorldToScreenPoint(w);
+        return Vec2(s.x, s.y);
+    };
+    for (const RenderQuality& q : {RenderQuality{1.0f, ShadowQuality::High}, RenderQuality{0.5f, ShadowQuality::Low}}) {
+        SCOPED_TRACE(Describe(q));
+        renderer->quality = q;
+        Shoot(1);
+        const Vec2 shown = screen(at + right * 0.45f), hidden = screen(at - right * 0.45f);
+        EXPECT_TRUE(magenta(At(shown.x, shown.y))) << "the sprite's right half is in the open";
+        const Rgb behind = At(hidden.x, hidden.y);
+        EXPECT_FALSE(magenta(behind)) << "its left half is behind the box";
+        EXPECT_GT(behind.g, behind.r + 60) << "which is drawn there";
+        const Vec2 front = screen(near->transform().position());
+        EXPECT_TRUE(magenta(At(front.x, front.y))) << "a sprite in front of the box is drawn over it";
     }
 }
 
