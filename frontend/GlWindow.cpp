@@ -43,7 +43,10 @@ bool GlWindow::Open(int width, int height, const std::string& title, bool visibl
     ownsGlfw_ = true;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    // The native context first (GLX on X11): with Mesa's software rasteriser it hands each
+    // frame to the X server through shared memory, where its EGL path writes the whole frame
+    // down the X socket (540 x 1170: 0.5 ms against 3.2 ms a swap on 4 cores).
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
@@ -54,8 +57,8 @@ bool GlWindow::Open(int width, int height, const std::string& title, bool visibl
     glfwWindowHint(GLFW_SAMPLES, 0);
     window_ = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window_) {
-        // Some drivers refuse EGL; try the native context.
-        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+        // Some drivers offer no OpenGL ES through the native API; try EGL.
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
         window_ = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     }
     if (!window_) {
