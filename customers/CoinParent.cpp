@@ -5,6 +5,7 @@
 #include <string>
 
 #include "customers/Coin.h"
+#include "customers/FloatingLabel.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
@@ -107,7 +108,7 @@ void CoinParent::CollectCoin() {
         GameObject* label = Instantiate(*extraCoinFeedBackPrefab, transform().position(), Quat(1, 0, 0, 0));
         if (label && label->transform().childCount() > 0)
             if (auto* text = label->transform().GetChild(0)->gameObject().GetComponent<WorldText>())
-                text->text = "+" + std::to_string(split.total) + "$";
+                text->text = PlusCoins(split.total);
     }
     for (auto it = coins.rbegin(); it != coins.rend(); ++it) {
         GameObject* c = it->get();

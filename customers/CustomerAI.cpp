@@ -6,6 +6,7 @@
 #include "customers/Cash.h"
 #include "customers/CoinParent.h"
 #include "customers/CustomerEmojiManager.h"
+#include "customers/FloatingLabel.h"
 #include "customers/CustomerPoint.h"
 #include "customers/CustomerSpawner.h"
 #include "products/PixelReturn.h"
@@ -293,7 +294,7 @@ void CustomerAI::DropCoin(int extraCoin) {
         GameObject* label = Instantiate(*extraCoinFeedBackPrefab, money->transform().position(), Quat(1, 0, 0, 0));
         if (label && label->transform().childCount() > 0)
             if (auto* text = label->transform().GetChild(0)->gameObject().GetComponent<WorldText>())
-                text->text = VIP ? "+" + std::to_string(extraCoin) + "$" : "+25$";
+                text->text = VIP ? PlusCoins(extraCoin) : "+25$";
     }
     if (!coinRef) return;
     GameObject* pileObject = Instantiate(*coinRef, transform().position(), math::EulerToQuat(Vec3(0, 270, 0)));

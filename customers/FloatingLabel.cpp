@@ -10,6 +10,14 @@
 
 namespace easel::game {
 
+std::string PlusCoins(int coins) {
+    // Appended, not "+" + ...: GCC 12 at -O3 warns falsely on a one-letter literal + string.
+    std::string text = "+";
+    text += std::to_string(coins);
+    text += '$';
+    return text;
+}
+
 void FloatingLabel::Start() { startY_ = transform().position().y; }
 
 void FloatingLabel::Update() {

@@ -45,7 +45,8 @@ bool VirtualDisplay::Ensure(int width, int height) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int n = startAt + attempt * 7;
         if (DisplayTaken(n)) continue;
-        const std::string display = ":" + std::to_string(n);
+        std::string display = ":";  // appended: GCC 12 at -O3 warns falsely on ":" + string
+        display += std::to_string(n);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         const pid_t pid = fork();
         if (pid < 0) break;

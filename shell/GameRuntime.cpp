@@ -17,6 +17,7 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/InterfaceInput.h"
+#include "services/PreferenceKeys.h"
 
 #ifndef EASEL_DEFAULT_CONTENT_DIR
 #define EASEL_DEFAULT_CONTENT_DIR "content"
@@ -132,19 +133,24 @@ bool GameRuntime::Open(const RuntimeOptions& options, std::string& error) {
 namespace {
 // The boot scene initialises the progression client before a level reports its start; a scene
 // started directly (--scene, --scene-file, play tests) passes no boot, so that is done here.
-void StartedWithoutTheBoot() {
+// A level scene started that way on a fresh game also counts as that level, as the boot would
+// have stored it: otherwise the HUD reads "Level 0", a win stores level 1 and the guide's
+// level-2 and level-3 steps never come.
+void StartedWithoutTheBoot(int buildIndex) {
     ProgressionClient& progression = Services::progression();
     if (!progression.IsInitialized()) progression.Initialize();
+    Preferences& prefs = Services::preferences();
+    if (buildIndex >= 1 && !prefs.HasKey(prefkeys::kLevel)) prefs.SetInt(prefkeys::kLevel, buildIndex);
 }
 }  // namespace
 
 bool GameRuntime::LoadScene(int buildIndex, std::string& error) {
-    if (buildIndex != 0) StartedWithoutTheBoot();
+    if (buildIndex != 0) StartedWithoutTheBoot(buildIndex);
     return engine_->LoadSceneNow(buildIndex, &error);
 }
 
 bool GameRuntime::LoadSceneFile(const std::string& relativePath, std::string& error) {
-    StartedWithoutTheBoot();
+    StartedWithoutTheBoot(-1);  // not in the build list: no level to count it as
     return engine_->ReplaceScene(
         -1, [&](Scene& into, std::string& why) { return content_->BuildSceneFile(relativePath, into, why); }, &error);
 }

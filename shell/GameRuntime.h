@@ -37,7 +37,8 @@ public:
     // message when the data folder cannot be made, another run of the game holds it, or the
     // build list is refused. The folder stays locked to this runtime until it is destroyed.
     bool Open(const RuntimeOptions& options, std::string& error);
-    // Loads a scene of the build list now (0 is the boot scene).
+    // Loads a scene of the build list now (0 is the boot scene). A level scene loaded on a
+    // fresh game (no level stored yet) stores its build index as the level, as the boot would.
     bool LoadScene(int buildIndex, std::string& error);
     // Plays a scene file of the content folder that need not be in the build list.
     bool LoadSceneFile(const std::string& relativePath, std::string& error);

@@ -286,7 +286,11 @@ void UIManager::GiveFeedback() {
 void UIManager::SpeedLineSetActive(bool targetBool) { SetShown(speedLineParticle, targetBool); }
 
 void UIManager::UpdateRowText(int currRow) {
-    if (UIText* t = rowText.get()) t->text = "#" + std::to_string(currRow);
+    // Appended, not "#" + ...: GCC 12 at -O3 warns falsely on a one-letter literal + string.
+    if (UIText* t = rowText.get()) {
+        t->text = "#";
+        t->text += std::to_string(currRow);
+    }
 }
 
 void UIManager::SendLevelStartData() { AnalyticsEvents::LevelStarted(StoredLevel()); }

@@ -25,7 +25,12 @@ const char* FileStatusName(FileStatus status) {
 std::string AtomicFile::TemporaryPathFor(const std::string& path) {
     const std::string folder = fileops::FolderOf(path);
     std::string tmp = folder == "/" ? "/" : folder + "/";
-    tmp += "." + fileops::NameOf(path) + ".tmp." + std::to_string(static_cast<long>(::getpid()));
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wstringop-overflow) on a
+    // one-letter literal + string.
+    tmp += '.';
+    tmp += fileops::NameOf(path);
+    tmp += ".tmp.";
+    tmp += std::to_string(static_cast<long>(::getpid()));
     return tmp;
 }
 

@@ -77,7 +77,7 @@ TEST(SceneWalkCacheTest, ListedInOrderGivesTheEnabledOnesInTheOrderTheyWereMadeW
     Engine e;
     Scene& s = e.activeScene();
     std::vector<Walker*> made;
-    for (int i = 0; i < 5; ++i) made.push_back(s.CreateObject("w" + std::to_string(i))->AddComponent<Walker>());
+    for (int i = 0; i < 5; ++i) made.push_back(s.CreateObject(std::string("w").append(std::to_string(i)))->AddComponent<Walker>());
     made[1]->gameObject().SetActive(false);  // the list's last entry takes its place
     made[1]->gameObject().SetActive(true);   // and it comes back at the end
     EXPECT_EQ(ListedInOrder<Walker>(), Walked<Walker>(e));

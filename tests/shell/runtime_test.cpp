@@ -19,7 +19,10 @@
 #include "platform/render/SoundPlayer.h"
 #include "platform/ui/InterfaceInput.h"
 #include "unlocks/AreaBuyingBot.h"
+#include "services/PreferenceKeys.h"
 #include "shell/GameRuntime.h"
+#include "shell/UIManager.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace easel::game::test {
@@ -95,6 +98,31 @@ TEST_F(RuntimeTest, ALevelStartedDirectlyReportsItsStartWithoutAWarning) {
     ASSERT_NE(progression, nullptr);
     ASSERT_EQ(progression->reports().size(), 1u);
     EXPECT_EQ(progression->reports()[0].status, ProgressionStatus::Start);
+}
+
+// `easel --scene N` on a fresh data folder: the HUD names level N (it read "Level 0"), and
+// winning it goes on to level N + 1; a level stored already is left as it is.
+TEST_F(RuntimeTest, ALevelStartedDirectlyOnAFreshGameCountsAsThatLevel) {
+    for (const int scene : {1, 2, 3}) {
+        SCOPED_TRACE(scene);
+        GameRuntime& runtime = OpenRuntime(3);
+        Services::preferences().DeleteAll();
+        std::string error;
+        ASSERT_TRUE(runtime.LoadScene(scene, error)) << error;
+        for (int i = 0; i < 10; ++i) runtime.engine().Step(1.0f / 60);
+        ASSERT_TRUE(UIManager::instance && UIManager::instance->currentLevelText);
+        EXPECT_EQ(UIManager::instance->currentLevelText->text, "Level " + std::to_string(scene));
+        EXPECT_EQ(Services::preferences().GetInt(prefkeys::kLevel), scene);
+        UIManager::instance->StartLevelComplete(0);
+        for (int i = 0; i < 10; ++i) runtime.engine().Step(1.0f / 60);
+        EXPECT_EQ(Services::preferences().GetInt(prefkeys::kLevel), scene + 1) << "the next level is stored";
+    }
+    GameRuntime& runtime = OpenRuntime(3);
+    Services::preferences().SetInt(prefkeys::kLevel, 4);
+    std::string error;
+    ASSERT_TRUE(runtime.LoadScene(2, error)) << error;
+    runtime.engine().Step(1.0f / 60);
+    EXPECT_EQ(Services::preferences().GetInt(prefkeys::kLevel), 4) << "a stored level wins";
 }
 
 TEST_F(RuntimeTest, ASecondCopyOnTheSameDataFolderIsRefusedWithoutTouchingIt) {

@@ -1,0 +1,174 @@
+// A plain area's pay-down runs while the player walks over it, so its marking must lie off the
+// walks a shop keeper makes all the time: a player who only carries paintings and serves the
+// desk must not buy the rug on the way. Checked on the level as the game loads it, with the
+// places the player goes to (piles, shelf groups, the desk, the draw areas, the stand, the
+// gate) and the straight walks between them; and by play: a picture painted and sold to a VIP,
+// the player standing in the VIP's offer ring through the haggle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "customers/CashierInteractionArea.h"
+#include "customers/CoinTray.h"
+#include "drawing/DrawArea.h"
+#include "drawing/DrawingBot.h"
+#include "platform/clients/Services.h"
+#include "platform/physics/BoxCollider.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionDetector.h"
+#include "products/ShelfInteractionArea.h"
+#include "products/StackArea.h"
+#include "tests/support/RuntimeFixture.h"
+#include "unlocks/Area.h"
+#include "unlocks/NextLevelInteractionArea.h"
+#include "unlocks/UpgradeInteractionArea.h"
+
+namespace easel::game::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+struct Place {
+    std::string name;
+    Vec3 at;
+};
+
+// The floor the pay-down of a plain area answers to: its interaction box, widened by the
+// detector's sphere.
+struct PayDownSpot {
+    std::string name;
+    float minX, maxX, minZ, maxZ;
+    bool Contains(const Vec3& p) const { return p.x >= minX && p.x <= maxX && p.z >= minZ && p.z <= maxZ; }
+};
+
+std::vector<PayDownSpot> PlainAreaSpots() {
+    std::vector<PayDownSpot> spots;
+    const float r = PlayerInteractionDetector::sphereCastRadius;
+    for (Area* area : FindObjectsOfType<Area>(true)) {
+        const auto* box = area->gameObject().GetComponentInChildren<BoxCollider>(true);
+        if (!box) continue;
+        const Vec3 c = box->worldCenter();
+        const Vec3 s = box->size() * box->transform().lossyScale();
+        spots.push_back({area->gameObject().name, c.x - s.x / 2 - r, c.x + s.x / 2 + r, c.z - s.z / 2 - r,
+                         c.z + s.z / 2 + r});
+    }
+    return spots;
+}
+
+template <class T>
+std::vector<Place> PlacesOf(const std::string& kind) {
+    std::vector<Place> places;
+    for (T* t : FindObjectsOfType<T>(true))
+        places.push_back({kind + " " + t->transform().parent()->gameObject().name, t->transform().position()});
+    return places;
+}
+
+// Every spot the straight walk from a to b crosses, sampled every 5 cm.
+std::vector<std::string> Crossed(const Place& a, const Place& b, const std::vector<PayDownSpot>& spots) {
+    std::vector<std::string> crossed;
+    const Vec3 d = b.at - a.at;
+    const int steps = std::max(1, static_cast<int>(std::hypot(d.x, d.z) / 0.05f));
+    for (const PayDownSpot& spot : spots)
+        for (int i = 0; i <= steps; ++i)
+            if (spot.Contains(a.at + d * (static_cast<float>(i) / steps))) {
+                crossed.push_back(spot.name);
+                break;
+            }
+    return crossed;
+}
+
+class WalkRoutes : public RuntimeFixture {
+protected:
+    Engine& StartLevel(int level) {
+        guideSeen = true;  // the whole shop: every place a player comes to later
+        GameRuntime& runtime = OpenRuntime(5);
+        Services::preferences().SetInt("level", level);
+        std::string error;
+        EXPECT_TRUE(runtime.LoadScene(level, error)) << error;
+        Engine& e = runtime.engine();
+        for (int i = 0; i < 5; ++i) e.Step(kFrame);
+        return e;
+    }
+};
+
+TEST_F(WalkRoutes, TheShopKeepersWalksInLevelOneCrossNoPlainArea) {
+    StartLevel(1);
+    const std::vector<PayDownSpot> spots = PlainAreaSpots();
+    ASSERT_GE(spots.size(), 4u) << "level 1's plain areas";
+    const std::vector<Place> piles = PlacesOf<StackArea>("pile of");
+    const std::vector<Place> shelves = PlacesOf<ShelfInteractionArea>("shelf group");
+    const std::vector<Place> draws = PlacesOf<DrawArea>("draw area");
+    const std::vector<Place> desk = PlacesOf<CashierInteractionArea>("desk");
+    const std::vector<Place> tray = PlacesOf<CoinTray>("coins of");
+    const std::vector<Place> stand = PlacesOf<UpgradeInteractionArea>("stand");
+    const std::vector<Place> gate = PlacesOf<NextLevelInteractionArea>("gate");
+    ASSERT_EQ(piles.size(), 3u);
+    ASSERT_EQ(shelves.size(), 6u);
+    ASSERT_EQ(draws.size(), 3u);
+    ASSERT_FALSE(desk.empty() || tray.empty() || stand.empty() || gate.empty());
+    ASSERT_TRUE(Player::Instance);
+    const Place start{"the start", Player::Instance->transform().position()};
+
+    // The walks of the loop (piles to shelves to the desk and back), the draw areas to the desk,
+    // and the stand and the gate from where a player comes to them.
+    std::vector<std::pair<Place, Place>> walks;
+    auto all = [&](const std::vector<Place>& from, const std::vector<Place>& to) {
+        for (const Place& a : from)
+            for (const Place& b : to) walks.push_back({a, b});
+    };
+    all(piles, shelves);
+    all(piles, desk);
+    all(piles, tray);
+    all(shelves, desk);
+    all(shelves, tray);
+    all(draws, desk);
+    all(draws, tray);
+    all(stand, desk);
+    all(stand, shelves);
+    all(stand, piles);
+    all(gate, stand);
+    all(gate, shelves);
+    all(gate, desk);
+    all({start}, draws);
+    all({start}, desk);
+
+    std::ostringstream faults;
+    for (const auto& [a, b] : walks)
+        for (const std::string& area : Crossed(a, b, spots)) faults << "\n  " << a.name << " to " << b.name << " crosses " << area;
+    EXPECT_EQ(faults.str(), "") << "walks over plain areas";
+}
+
+// The player stands in each VIP's offer ring through the haggle, and walks there from the draw
+// area and on to the desk: none of that pays for a plain area.
+TEST_F(WalkRoutes, APictureSoldToAVipInLevelOneBuysNothingOnTheWay) {
+    Engine& e = StartLevel(1);
+    ASSERT_TRUE(Player::Instance);
+    Player::Instance->PlayerCoinIncrease(400);  // enough for any plain area
+    std::map<std::string, int> prices;
+    for (Area* area : FindObjectsOfType<Area>()) prices[area->gameObject().name] = area->OpeningMoney();
+    ASSERT_GE(prices.size(), 4u);
+    const std::vector<PayDownSpot> spots = PlainAreaSpots();
+
+    auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
+    bot->quitWhenDone = false;
+    std::vector<Place> rings;
+    for (int frame = 0; frame < 60 * 150 && !bot->done(); ++frame) {
+        e.Step(kFrame);
+        if (bot->step() == DrawingBot::Step::Haggle && rings.empty())
+            rings.push_back({"the offer ring", Player::Instance->transform().position()});
+    }
+    ASSERT_TRUE(bot->done());
+    EXPECT_FALSE(bot->failed());
+    ASSERT_EQ(rings.size(), 1u);
+    for (const PayDownSpot& spot : spots) EXPECT_FALSE(spot.Contains(rings[0].at)) << "the ring lies on " << spot.name;
+    for (Area* area : FindObjectsOfType<Area>())
+        EXPECT_EQ(area->OpeningMoney(), prices[area->gameObject().name]) << area->gameObject().name << " was paid";
+}
+
+}  // namespace
+}  // namespace easel::game::test
