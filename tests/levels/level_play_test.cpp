@@ -11,14 +11,19 @@
 
 #include "customers/CoinParent.h"
 #include "customers/CustomerAI.h"
+#include "customers/FloatingLabel.h"
 #include "customers/ShopLoopBot.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawLine.h"
 #include "drawing/DrawingBot.h"
 #include "platform/clients/Services.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SoundPlayer.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
+#include "player/JoystickSteering.h"
 #include "player/Player.h"
 #include "shell/UIManager.h"
 #include "tutorial/TutorialManager.h"
@@ -152,6 +157,45 @@ TEST_F(LevelPlay, ASprayedPictureSellsInLevelTwo) {
     ASSERT_TRUE(Player::Instance);
     // The gold pile's touch also collects the level's starting money lying in the shop.
     EXPECT_EQ(Player::Instance->wallet(), kBroughtCoins + bot->agreedPrice() + levelMoney);
+}
+
+// The starting money of levels 2 and 3 lies in the shop as a pile with its worth over it and a
+// sparkle: walking onto it collects it, as the desk's tray does (a lone pile had only its five
+// small coins to touch, so a player who walked to it got nothing), with the coins' sound and
+// the "+N$" that a level pile shows.
+TEST_F(LevelPlay, TheStartingMoneyOfLevelsTwoAndThreeIsCollectedByWalkingOntoIt) {
+    for (const int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        Engine& engine = StartAtLevel(level, 4);
+        const int wallet = Player::Instance->wallet();
+        ASSERT_TRUE(TutorialManager::Instance && !TutorialManager::Instance->Moneys.empty());
+        GameObject* pile = TutorialManager::Instance->Moneys[0].get();
+        ASSERT_TRUE(pile && pile->activeInHierarchy());
+        const auto* coins = pile->GetComponent<CoinParent>();
+        ASSERT_NE(coins, nullptr);
+        const int worth = coins->levelStartMoney;
+        ASSERT_GT(worth, 0);
+        const auto* label = pile->GetComponentInChildren<WorldText>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, std::to_string(worth)) << "the pile shows what it is worth";
+        for (int i = 0; i < 40; ++i) engine.Step(kFrame);
+        ASSERT_TRUE(TutorialManager::Instance->moneyParticle);
+        EXPECT_TRUE(TutorialManager::Instance->moneyParticle->isPlaying()) << "and sparkles";
+
+        const int sounds = SoundPlayer::Of(engine).PlayedCount("coinCollect");
+        const Vec3 at = pile->transform().position();
+        bool floated = false;
+        for (int i = 0; i < 60 * 10 && Player::Instance->wallet() < wallet + worth; ++i) {
+            SteerTowards(at, 0.3f);
+            engine.Step(kFrame);
+            for (const FloatingLabel* f : FindObjectsOfType<FloatingLabel>())
+                if (const auto* t = f->gameObject().GetComponentInChildren<WorldText>()) floated |= t->text == PlusCoins(worth);
+        }
+        ReleaseStick();
+        EXPECT_EQ(Player::Instance->wallet(), wallet + worth) << "walked onto, the pile is collected";
+        EXPECT_TRUE(floated) << "with its +" << worth << "$";
+        EXPECT_GT(SoundPlayer::Of(engine).PlayedCount("coinCollect"), sounds) << "and the coins are heard";
+    }
 }
 
 // Pays the level's gate as a player does: enough coins, standing on it until it is paid.
