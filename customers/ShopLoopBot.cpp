@@ -263,11 +263,16 @@ bool LevelWon() {
     return ui && ui->levelState == LevelState::Win;
 }
 
-// The shop has its first artist and its first shelf group.
-bool ShopOpen() {
-    return !FirstPurchase<ArtistAreaParent>(std::numeric_limits<int>::max()) &&
-           !FirstPurchase<ShelfParent>(std::numeric_limits<int>::max());
+template <class T>
+bool AnyOpenOnShow() {
+    const std::vector<T*> all = Listed<T>();
+    return std::any_of(all.begin(), all.end(), [](const T* a) { return a->IsUnlocked() && a->gameObject().activeInHierarchy(); });
 }
+
+// The shop has its first artist and its first shelf group on show. At a first start the guide
+// shows the open shelf group only once the player has taken a first painting: until then the
+// player takes paintings before it paints or buys more, or customers never come.
+bool ShopOpen() { return AnyOpenOnShow<ArtistAreaParent>() && AnyOpenOnShow<ShelfParent>(); }
 
 }  // namespace
 
