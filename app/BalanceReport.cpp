@@ -53,25 +53,42 @@ std::string Row(const std::string& label, const RunFigures& f, int pictures, dou
     o << "| " << label << " | " << (f.gateMinutes >= 0 ? Fixed(f.gateMinutes) + Mark(v.gate) : "not reached ✗") << " | "
       << (f.firstPurchase >= 0 ? Fixed(f.firstPurchase, 0) + Mark(v.first) : "none ✗") << " | "
       << (f.longestGap >= 0 ? Fixed(f.longestGap, 0) + Mark(v.gap) : "") << " | " << Fixed(f.medianGap, 0) << " | "
-      << Fixed(f.idleMinutes) << " | " << pictures << " | " << Fixed(wall, 2) << Mark(wall < t.wallSeconds) << " |";
+      << Fixed(f.longestPurchaseGap, 0) << " | " << Fixed(f.idleMinutes) << " | " << pictures << " | " << Fixed(wall, 2) << Mark(wall < t.wallSeconds) << " |";
     return o.str();
 }
 
+}  // namespace
+
+namespace {
+// The times between moments, without those under a second (several things bought in one visit
+// to the stand, or coming in reach with one pile of coins, are one step).
+std::vector<double> Steps(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        if (times[i] - times[i - 1] >= 1.0) gaps.push_back(times[i] - times[i - 1]);
+    return gaps;
+}
 }  // namespace
 
 RunFigures FiguresOf(const LevelRun& run) {
     RunFigures f;
     if (run.reachedGate) f.gateMinutes = run.gateSecond / 60;
     f.idleMinutes = run.idleSeconds / 60;
-    std::vector<double> times;
-    for (const SimPurchase& p : run.purchases) times.push_back(p.second);
-    std::sort(times.begin(), times.end());
-    if (!times.empty()) f.firstPurchase = times.front();
-    if (run.reachedGate) times.push_back(run.gateSecond);
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
-    // Several things bought within one visit to the stand count as one step.
-    std::erase_if(gaps, [](double g) { return g < 1.0; });
+    std::vector<double> bought;
+    for (const SimPurchase& p : run.purchases) bought.push_back(p.second);
+    if (!bought.empty()) f.firstPurchase = *std::min_element(bought.begin(), bought.end());
+    if (run.reachedGate) bought.push_back(run.gateSecond);
+    const std::vector<double> purchaseGaps = Steps(bought);
+    if (!purchaseGaps.empty()) {
+        f.longestPurchaseGap = *std::max_element(purchaseGaps.begin(), purchaseGaps.end());
+        f.medianPurchaseGap = Median(purchaseGaps);
+    }
+    std::vector<double> affordable;
+    for (const SimOffer& o : run.affordable) affordable.push_back(o.second);
+    // A run that stopped short of the gate was still waiting at its end.
+    if (!run.reachedGate && !affordable.empty()) affordable.push_back(run.gameSeconds);
+    std::vector<double> gaps = Steps(affordable);
     if (!gaps.empty()) {
         f.longestGap = *std::max_element(gaps.begin(), gaps.end());
         f.medianGap = Median(gaps);
@@ -94,13 +111,15 @@ std::vector<double> IncomePerWindow(const std::vector<SimSample>& samples, doubl
 
 std::string LevelsCsv(const std::vector<LevelRun>& runs) {
     std::ostringstream o;
-    o << "level,seed,reached_gate,gate_seconds,gate_price,start_wallet,first_purchase_seconds,longest_gap_seconds,"
-         "median_gap_seconds,purchases,idle_seconds,pictures_sold,game_seconds,wall_seconds,frames\n";
+    o << "level,seed,reached_gate,gate_seconds,gate_price,start_wallet,first_purchase_seconds,longest_new_affordable_gap_seconds,"
+         "median_new_affordable_gap_seconds,longest_purchase_gap_seconds,median_purchase_gap_seconds,purchases,idle_seconds,"
+         "pictures_sold,game_seconds,wall_seconds,frames\n";
     for (const LevelRun& r : runs) {
         const RunFigures f = FiguresOf(r);
         o << r.level << ',' << r.seed << ',' << (r.reachedGate ? 1 : 0) << ',' << Fixed(r.gateSecond) << ',' << r.gatePrice
           << ',' << r.startWallet << ',' << Fixed(f.firstPurchase) << ',' << Fixed(f.longestGap) << ','
-          << Fixed(f.medianGap) << ',' << r.purchases.size() << ',' << Fixed(r.idleSeconds) << ',' << r.drawingsSold
+          << Fixed(f.medianGap) << ',' << Fixed(f.longestPurchaseGap) << ',' << Fixed(f.medianPurchaseGap) << ','
+          << r.purchases.size() << ',' << Fixed(r.idleSeconds) << ',' << r.drawingsSold
           << ',' << Fixed(r.gameSeconds) << ',' << Fixed(r.wallSeconds, 3) << ',' << r.frames << '\n';
     }
     return o.str();
@@ -112,6 +131,15 @@ std::string PurchasesCsv(const std::vector<LevelRun>& runs) {
     for (const LevelRun& r : runs)
         for (const SimPurchase& p : r.purchases)
             o << r.level << ',' << r.seed << ',' << Fixed(p.second) << ',' << Field(p.what) << ',' << p.price << '\n';
+    return o.str();
+}
+
+std::string AffordableCsv(const std::vector<LevelRun>& runs) {
+    std::ostringstream o;
+    o << "level,seed,second,what,price\n";
+    for (const LevelRun& r : runs)
+        for (const SimOffer& a : r.affordable)
+            o << r.level << ',' << r.seed << ',' << Fixed(a.second) << ',' << Field(a.what) << ',' << a.price << '\n';
     return o.str();
 }
 
@@ -141,13 +169,15 @@ std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTarge
       << "Targets: the first purchase within " << Fixed(t.firstPurchaseSeconds, 0) << " s, something new at least every "
       << Fixed(t.gapSeconds, 0) << " s, the gate in " << Fixed(t.gateMinutesLow, 0) << "–" << Fixed(t.gateMinutesHigh, 0)
       << " minutes, a whole level in under " << Fixed(t.wallSeconds, 0)
-      << " s of wall time. Times are game time from the level's start; gaps are between purchases (and from the last "
-         "one to the gate); idle is time with nothing to do but wait for money.\n";
+      << " s of wall time. Times are game time from the level's start. A wait for something new is the time from one "
+         "thing on offer (an area on show, the gate, a hire or upgrade at the stand) becoming affordable to the next; "
+         "things within a second of each other count as one. The gap between purchases is shown beside it, unmarked "
+         "(the player saves for staff past cheaper things). Idle is time with nothing to do but wait for money.\n";
     for (const auto& [level, list] : byLevel) {
         o << "\n## Level " << level << "\n\n"
-          << "| seed | gate (min) | first purchase (s) | longest gap (s) | median gap (s) | idle (min) | pictures sold "
-             "| wall (s) |\n|---|---|---|---|---|---|---|---|\n";
-        std::vector<double> gate, first, longest, median, idle, pictures, wall;
+          << "| seed | gate (min) | first purchase (s) | longest wait for something new (s) | median wait (s) | longest "
+             "gap between purchases (s) | idle (min) | pictures sold | wall (s) |\n|---|---|---|---|---|---|---|---|---|\n";
+        std::vector<double> gate, first, longest, median, purchaseGap, idle, pictures, wall;
         int reached = 0;
         for (const LevelRun* r : list) {
             o << SummaryRow(*r, t) << '\n';
@@ -159,6 +189,7 @@ std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTarge
             if (f.firstPurchase >= 0) first.push_back(f.firstPurchase);
             if (f.longestGap >= 0) longest.push_back(f.longestGap);
             if (f.medianGap >= 0) median.push_back(f.medianGap);
+            if (f.longestPurchaseGap >= 0) purchaseGap.push_back(f.longestPurchaseGap);
             idle.push_back(f.idleMinutes);
             pictures.push_back(r->drawingsSold);
             wall.push_back(r->wallSeconds);
@@ -169,6 +200,7 @@ std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTarge
         m.firstPurchase = Median(first);
         m.longestGap = Median(longest);
         m.medianGap = Median(median);
+        m.longestPurchaseGap = Median(purchaseGap);
         m.idleMinutes = std::max(0.0, Median(idle));
         o << Row("median", m, static_cast<int>(std::lround(std::max(0.0, Median(pictures)))), Median(wall), t) << '\n';
         o << "\n" << reached << " of " << list.size() << " seeds reached the gate.\n";
@@ -192,6 +224,7 @@ bool WriteBalanceReport(const std::string& folder, const std::vector<LevelRun>& 
         return true;
     };
     if (!write("levels.csv", LevelsCsv(runs)) || !write("purchases.csv", PurchasesCsv(runs)) ||
+        !write("affordable.csv", AffordableCsv(runs)) ||
         !write("wallet.csv", WalletCsv(runs)) || !write("summary.md", SummaryMarkdown(runs, targets)))
         return false;
     std::map<int, std::vector<LevelRun>> byLevel;

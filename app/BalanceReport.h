@@ -1,8 +1,11 @@
 #pragma once
 // The balance report of a simulation (app/SimulationRun.h), for a level designer:
 //   levels.csv     one row per level and seed: time to the gate, first purchase, longest and
-//                  median time between purchases, idle time, pictures sold, wall time
+//                  median wait for something new to become affordable, longest and median
+//                  time between purchases, idle time, pictures sold, wall time
 //   purchases.csv  one row per purchase: level, seed, game second, what, price
+//   affordable.csv one row per thing on offer the first time the wallet covered it: level,
+//                  seed, game second, what, price
 //   wallet.csv     one row per sample: level, seed, game second, wallet, coins collected so far,
 //                  coins collected in the minute before (income per minute)
 //   summary.md     a table per level, one row per seed and a row of medians, each figure marked
@@ -28,8 +31,14 @@ struct PacingTargets {
 struct RunFigures {
     double gateMinutes = -1;
     double firstPurchase = -1;  // game seconds to the first purchase
-    double longestGap = -1;     // longest time between two purchases, or from the last to the gate
+    // The waits for something new: the time from one thing on offer becoming affordable to the
+    // next (the gate is one of them; a run that ends before the gate adds its wait to the
+    // end). Things that came within a second of each other are one step.
+    double longestGap = -1;
     double medianGap = -1;
+    // The time between two purchases, or from the last one to the gate.
+    double longestPurchaseGap = -1;
+    double medianPurchaseGap = -1;
     double idleMinutes = 0;
 };
 RunFigures FiguresOf(const LevelRun& run);
@@ -39,10 +48,12 @@ std::vector<double> IncomePerWindow(const std::vector<SimSample>& samples, doubl
 
 std::string LevelsCsv(const std::vector<LevelRun>& runs);
 std::string PurchasesCsv(const std::vector<LevelRun>& runs);
+std::string AffordableCsv(const std::vector<LevelRun>& runs);
 std::string WalletCsv(const std::vector<LevelRun>& runs);
 
-// One markdown table row of a run: | seed | gate | first purchase | longest gap | median gap |
-// idle | pictures | wall |, each measured figure followed by "✓" or "✗" against the targets.
+// One markdown table row of a run: | seed | gate | first purchase | longest wait for something
+// new | median wait | longest gap between purchases | idle | pictures | wall |, each figure
+// with a target followed by "✓" or "✗".
 std::string SummaryRow(const LevelRun& run, const PacingTargets& targets);
 std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTargets& targets);
 

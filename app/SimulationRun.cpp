@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "app/VipPainting.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/DataFolder.h"
 #include "platform/ui/UIButton.h"
+#include "services/PreferenceKeys.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
 #include "shell/LevelUpFeatures.h"
@@ -21,6 +23,8 @@
 #include "shell/UIManager.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/NextLevelParent.h"
+#include "unlocks/UpgradeInteractionArea.h"
+#include "unlocks/UpgradeTargets.h"
 
 namespace easel {
 
@@ -112,6 +116,75 @@ private:
     Stand stand_;
 };
 
+// Watches one level for the moments something on offer first becomes affordable: the areas on
+// show (the gate once its zone shows), and what the stand offers while it is shown, named as
+// PurchaseWatch names them.
+class OfferWatch {
+public:
+    void Begin(double now) {
+        start_ = now;
+        counted_.clear();
+        areas_.clear();
+        for (LockedArea* a : FindObjectsOfType<LockedArea>(true)) areas_.emplace_back(a);
+        stand_.reset();
+        if (auto* zone = FindObjectOfType<game::UpgradeInteractionArea>(true)) stand_ = &zone->gameObject();
+    }
+
+    void Check(double now, int wallet, std::vector<SimOffer>& out) {
+        const double t = now - start_;
+        auto offer = [&](const std::string& what, int price) {
+            if (price <= 0) return;
+            auto it = counted_.find(what);
+            // Counted once; a price that rose since makes it new again (partly paid areas fall).
+            if (it != counted_.end() && price <= it->second) return;
+            if (wallet < price) return;
+            counted_[what] = price;
+            out.push_back({t, what, price});
+        };
+        for (const Ref<LockedArea>& ref : areas_) {
+            const LockedArea* a = ref.get();
+            if (!a || a->IsUnlocked() || !a->gameObject().activeInHierarchy()) continue;
+            if (const auto* gate = dynamic_cast<const game::NextLevelParent*>(a))
+                if (!gate->InteractionArea || !gate->InteractionArea->activeInHierarchy()) continue;
+            offer(a->gameObject().name, a->OpeningMoney());
+        }
+        const game::LevelUpFeatures* f = game::LevelUpFeatures::Instance.get();
+        const LevelUpFeaturesDataSO* e = f ? f->levelUpFeaturesDataSO.get() : nullptr;
+        if (!e || !stand_ || !stand_->activeInHierarchy()) return;
+        if (!e->CashierOpen) offer("Cashier", e->CashierOpeningMoney);
+        const auto* roster = Engine::Current()->activeScene().FindImplementation<game::AssistantRoster>();
+        const bool hired[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
+        for (int n = 0; n < 3 && roster && n < roster->assistantCount(); ++n)
+            if (!hired[n]) offer("Assistant " + std::to_string(n + 1), PriceAt(e->AssistantsOpeningMoney, n));
+        auto next = [&](const std::string& what, int level, const std::vector<int>& prices) {
+            offer(what + " " + std::to_string(level + 1), PriceAt(prices, level));
+        };
+        if (const game::Player* p = game::Player::Instance.get())
+            if (const game::PlayerDataSO* d = p->playerDataSO.get()) next("Capacity", d->playerLevelNumber, e->PlayerLevelUpMoney);
+        next("Charging speed", e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney);
+        // The stand takes the assistants' upgrades only with the first or the third hired.
+        if (e->Assistant1Open || e->Assistant3Open) {
+            next("Assistant speed", e->AssistantSpeedLevelNumber, e->AssistantsSpeedLevelUpMoney);
+            next("Assistant capacity", e->AssistantCapacityLevelNumber, e->AssistantsCapacityLevelUpMoney);
+        }
+    }
+
+    // A purchase the watch did not see coming (bought within the frame it became affordable)
+    // was affordable then.
+    void Bought(const SimPurchase& p, std::vector<SimOffer>& out) {
+        auto it = counted_.find(p.what);
+        if (it != counted_.end() && p.price <= it->second) return;
+        counted_[p.what] = p.price;
+        out.push_back({p.second, p.what, p.price});
+    }
+
+private:
+    double start_ = 0;
+    std::vector<Ref<LockedArea>> areas_;
+    Ref<GameObject> stand_;
+    std::map<std::string, int> counted_;  // what -> the price it was counted at
+};
+
 game::ShopLoopBot* AddPlayer(const SimulationStrategy& s) {
     auto* bot = CreateGameObject("SimulatedPlayer")->AddComponent<game::ShopLoopBot>();
     bot->keepBuying = true;
@@ -171,7 +244,11 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
         Engine& engine = runtime->engine();
         engine.time().fixedDeltaTime = s.fixedStep;
         const int startLevel = plan.inTurn ? 1 : plan.firstLevel;
-        if (!runtime->LoadScene(plan.inTurn ? 0 : startLevel, error)) return false;
+        // Through the boot scene, as the game starts, so that its advertising manager serves the
+        // level too (the rainbow ink comes with an advert); a stored level number makes it start
+        // the level asked for.
+        if (!plan.inTurn) Services::preferences().SetInt(game::prefkeys::kLevel, startLevel);
+        if (!runtime->LoadScene(0, error)) return false;
         for (int i = 0; i < 2000 && engine.activeScene().buildIndex() != startLevel; ++i) engine.Step(dt);
         if (engine.activeScene().buildIndex() != startLevel) {
             error = "level " + std::to_string(startLevel) + " did not start";
@@ -190,8 +267,10 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
             game::ShopLoopBot* bot = AddPlayer(s);
             Ref<game::ShopLoopBot> botRef(bot);
             PurchaseWatch watch;
+            OfferWatch offers;
             const double start = engine.time().time;
             watch.Begin(start);
+            offers.Begin(start);
             earned = 0;
             double nextSample = 0;
             const auto wallStart = std::chrono::steady_clock::now();
@@ -207,7 +286,11 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
                 if (t >= limit || !botRef) break;
                 engine.Step(dt);
                 ++run.frames;
+                const std::size_t bought = run.purchases.size();
                 watch.Check(engine.time().time, run.purchases);
+                for (std::size_t i = bought; i < run.purchases.size(); ++i) offers.Bought(run.purchases[i], run.affordable);
+                player = game::Player::Instance.get();
+                offers.Check(engine.time().time, player ? player->wallet() : 0, run.affordable);
                 if (progress && run.frames % 256 == 0) progress(level, seed, t);
             }
             run.gameSeconds = engine.time().time - start;

@@ -20,6 +20,16 @@ struct SimPurchase {
     int price = 0;      // coins
 };
 
+// The moment something on offer first became affordable: its wallet covered the price of an area
+// on show (the gate too) or of a hire or upgrade the stand offers. An item counts once, unless
+// its price rises after it (a shelf group dearer once another is started): it is new again at
+// its new price.
+struct SimOffer {
+    double second = 0;  // game seconds from the level's start
+    std::string what;   // named as in the purchases
+    int price = 0;
+};
+
 struct SimSample {
     double second = 0;
     int wallet = 0;
@@ -39,6 +49,7 @@ struct LevelRun {
     double wallSeconds = 0;   // wall time for it (one core)
     long long frames = 0;
     std::vector<SimPurchase> purchases;
+    std::vector<SimOffer> affordable;  // in order of time
     std::vector<SimSample> samples;
 };
 

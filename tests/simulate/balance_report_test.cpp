@@ -18,7 +18,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-LevelRun ARun(std::vector<double> purchaseSeconds, double gateSecond) {
+// Each purchase is also the moment its thing became affordable, unless `affordable` says when.
+LevelRun ARun(std::vector<double> purchaseSeconds, double gateSecond, std::vector<double> affordable = {}) {
     LevelRun r;
     r.level = 1;
     r.seed = 3;
@@ -29,6 +30,12 @@ LevelRun ARun(std::vector<double> purchaseSeconds, double gateSecond) {
     r.drawingsSold = 4;
     r.idleSeconds = 90;
     for (double s : purchaseSeconds) r.purchases.push_back({s, "ShelfGroup2", 50});
+    if (affordable.empty()) {
+        affordable = purchaseSeconds;
+        if (r.reachedGate) affordable.push_back(gateSecond - 20);
+    }
+    for (double s : affordable) r.affordable.push_back({s, "ShelfGroup2", 50});
+    r.gameSeconds = r.reachedGate ? gateSecond : 1200;
     return r;
 }
 
@@ -37,12 +44,26 @@ TEST(BalanceReport, FiguresOfARun) {
     const RunFigures f = FiguresOf(ARun({20, 100, 100.4, 250}, 900));
     EXPECT_DOUBLE_EQ(f.firstPurchase, 20);
     EXPECT_DOUBLE_EQ(f.gateMinutes, 15);
-    EXPECT_DOUBLE_EQ(f.longestGap, 650) << "from the last purchase to the gate";
-    EXPECT_DOUBLE_EQ(f.medianGap, 149.6);
+    EXPECT_DOUBLE_EQ(f.longestPurchaseGap, 650) << "from the last purchase to the gate";
+    EXPECT_DOUBLE_EQ(f.medianPurchaseGap, 149.6);
+    EXPECT_DOUBLE_EQ(f.longestGap, 630) << "from the last new thing to the gate coming in reach";
     const RunFigures none = FiguresOf(ARun({}, -1));
     EXPECT_EQ(none.firstPurchase, -1);
     EXPECT_EQ(none.gateMinutes, -1);
     EXPECT_EQ(none.longestGap, -1);
+    EXPECT_EQ(none.longestPurchaseGap, -1);
+}
+
+TEST(BalanceReport, TheWaitForSomethingNewRunsFromOneThingComingInReachToTheNext) {
+    // The player saved past cheap things for staff: three came in reach with the first coins,
+    // were bought one by one over minutes, and nothing new came until the fourth at 400 s.
+    const RunFigures saved = FiguresOf(ARun({30, 150, 270, 390, 500}, 620, {20, 20.5, 21, 400, 600}));
+    EXPECT_DOUBLE_EQ(saved.longestPurchaseGap, 120);
+    EXPECT_DOUBLE_EQ(saved.longestGap, 379) << "from 21 s to 400 s, though something was bought every two minutes";
+    EXPECT_DOUBLE_EQ(saved.medianGap, 289.5) << "379 and 200: what came within a second is one step";
+    // A run that stopped short of the gate was still waiting at its end.
+    const RunFigures stalled = FiguresOf(ARun({30}, -1, {25, 100}));
+    EXPECT_DOUBLE_EQ(stalled.longestGap, 1100);
 }
 
 struct RowCase {
@@ -62,10 +83,13 @@ TEST_P(SummaryRows, MarkEachFigureAgainstTheTargets) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, SummaryRows,
     ::testing::Values(
-        RowCase{"AllInside", {30, 120, 240, 330, 450, 540, 660}, 720, "| 3 | 12.0 ✓ | 30 ✓ | 120 ✓ | 90 | 1.5 | 4 | 1.25 ✓ |"},
-        RowCase{"LateFirstPurchaseAndLongGap", {31, 300, 420}, 600, "| 3 | 10.0 ✓ | 31 ✗ | 269 ✗ | 180 | 1.5 | 4 | 1.25 ✓ |"},
-        RowCase{"GateTooSoon", {10, 100, 200, 300, 400, 500}, 599, "| 3 | 10.0 ✗ | 10 ✓ | 100 ✓ | 100 | 1.5 | 4 | 1.25 ✓ |"},
-        RowCase{"GateNotReached", {10}, -1, "| 3 | not reached ✗ | 10 ✓ |  |  | 1.5 | 4 | 1.25 ✓ |"}),
+        RowCase{"AllInside", {30, 120, 240, 330, 450, 540, 660}, 720,
+                "| 3 | 12.0 ✓ | 30 ✓ | 120 ✓ | 90 | 120 | 1.5 | 4 | 1.25 ✓ |"},
+        RowCase{"LateFirstPurchaseAndLongGap", {31, 300, 420}, 600,
+                "| 3 | 10.0 ✓ | 31 ✗ | 269 ✗ | 160 | 269 | 1.5 | 4 | 1.25 ✓ |"},
+        RowCase{"GateTooSoon", {10, 100, 200, 300, 400, 500}, 599,
+                "| 3 | 10.0 ✗ | 10 ✓ | 100 ✓ | 100 | 100 | 1.5 | 4 | 1.25 ✓ |"},
+        RowCase{"GateNotReached", {10}, -1, "| 3 | not reached ✗ | 10 ✓ | 1190 ✗ | 1190 |  | 1.5 | 4 | 1.25 ✓ |"}),
     [](const ::testing::TestParamInfo<RowCase>& i) { return std::string(i.param.name); });
 
 TEST(BalanceReport, CsvFilesHaveTheirColumnsAndOneRowPerRecord) {
@@ -78,9 +102,15 @@ TEST(BalanceReport, CsvFilesHaveTheirColumnsAndOneRowPerRecord) {
     const std::vector<std::string> levels = Lines(LevelsCsv({r}));
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0],
-              "level,seed,reached_gate,gate_seconds,gate_price,start_wallet,first_purchase_seconds,longest_gap_seconds,"
-              "median_gap_seconds,purchases,idle_seconds,pictures_sold,game_seconds,wall_seconds,frames");
-    EXPECT_EQ(levels[1], "1,3,1,700.0,2500,0,12.5,660.0,343.8,2,90.0,4,700.0,1.250,14000");
+              "level,seed,reached_gate,gate_seconds,gate_price,start_wallet,first_purchase_seconds,"
+              "longest_new_affordable_gap_seconds,median_new_affordable_gap_seconds,longest_purchase_gap_seconds,"
+              "median_purchase_gap_seconds,purchases,idle_seconds,pictures_sold,game_seconds,wall_seconds,frames");
+    EXPECT_EQ(levels[1], "1,3,1,700.0,2500,0,12.5,667.5,667.5,660.0,343.8,2,90.0,4,700.0,1.250,14000");
+
+    const std::vector<std::string> affordable = Lines(AffordableCsv({r}));
+    ASSERT_EQ(affordable.size(), 3u);
+    EXPECT_EQ(affordable[0], "level,seed,second,what,price");
+    EXPECT_EQ(affordable[2], "1,3,680.0,ShelfGroup2,50");
 
     const std::vector<std::string> purchases = Lines(PurchasesCsv({r}));
     ASSERT_EQ(purchases.size(), 3u);

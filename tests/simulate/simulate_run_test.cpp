@@ -2,6 +2,7 @@
 // minutes with a coarse time step, then the report written from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ TEST(SimulateRun, AFewMinutesOfLevelOneRecordPurchasesAndTheWalletThenTheReport)
     std::vector<LevelRun> runs;
     std::string error;
     int progressCalls = 0;
+    LogCapture log;
     ASSERT_TRUE(RunSimulation(plan, [&](int level, std::uint64_t seed, double) {
         EXPECT_EQ(level, 1);
         EXPECT_EQ(seed, 7u);
@@ -46,12 +48,28 @@ TEST(SimulateRun, AFewMinutesOfLevelOneRecordPurchasesAndTheWalletThenTheReport)
         EXPECT_GE(p.second, 0);
         EXPECT_LE(p.second, r.gameSeconds);
         EXPECT_GT(p.price, 0) << p.what;
+        // Nothing is bought before it came in reach: the same name at a price the wallet covered.
+        const auto came = std::find_if(r.affordable.begin(), r.affordable.end(), [&](const SimOffer& o) {
+            return o.what == p.what && o.second <= p.second + 1e-9;
+        });
+        EXPECT_NE(came, r.affordable.end()) << p.what << " bought at " << p.second << " s without coming in reach";
     }
+    // In order of time, and each thing once at each price.
+    for (std::size_t i = 0; i < r.affordable.size(); ++i) {
+        if (i) {
+            EXPECT_GE(r.affordable[i].second, r.affordable[i - 1].second);
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(r.affordable[j].what == r.affordable[i].what && r.affordable[j].price >= r.affordable[i].price)
+                << r.affordable[i].what << " counted twice";
+    }
+    // The level started through the boot scene, whose advertising manager brings the rainbow ink.
+    EXPECT_TRUE(log.ContainsSubstring("bot: rainbow ink")) << "a level played without adverts";
 
     char tmpl[] = "/tmp/easel-report-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     ASSERT_TRUE(WriteBalanceReport(dir + "/balance", runs, PacingTargets{}, error)) << error;
-    for (const char* name : {"summary.md", "levels.csv", "purchases.csv", "wallet.csv", "level1.svg"})
+    for (const char* name : {"summary.md", "levels.csv", "purchases.csv", "affordable.csv", "wallet.csv", "level1.svg"})
         EXPECT_TRUE(std::filesystem::exists(dir + "/balance/" + name)) << name;
     std::ifstream svg(dir + "/balance/level1.svg");
     std::stringstream text;
