@@ -20,6 +20,7 @@
 #include "platform/data/DataFolder.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/WorldText.h"
+#include "player/CameraFollow.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
 #include "tests/support/RuntimeFixture.h"
@@ -91,6 +92,28 @@ TEST_F(PaintAndSell, FingerPaintedPictureIsSoldToTheFirstVipForTheAgreedPrice) {
     EXPECT_EQ(bot->agreedPrice(), CustomerAI::RaisedOffer(firstOffer));
     ASSERT_TRUE(Player::Instance);
     EXPECT_EQ(Player::Instance->wallet(), bot->walletBeforeSale() + bot->agreedPrice());
+}
+
+// A turn asked for while the camera is busy (a guide's camera move) is dropped until the player
+// steps off the area and on again: the painter does that instead of standing there until it
+// gives up.
+TEST_F(PaintAndSell, APainterWhoseTurnWasDroppedStepsOffAndOnAgain) {
+    Engine& e = StartAtLevelOne(11).engine();
+    LogCapture log;
+    auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
+    bot->quitWhenDone = false;
+    e.Step(1.0f / 60);
+    CameraFollow* camera = FindObjectOfType<CameraFollow>();
+    ASSERT_NE(camera, nullptr);
+    camera->followStop = true;  // a guide's camera move while the painter walks on
+    float waited = 0;
+    for (int frame = 0; frame < 60 * 30 && bot->step() != DrawingBot::Step::Paint && !bot->failed(); ++frame) {
+        e.Step(1.0f / 60);
+        if (bot->step() == DrawingBot::Step::WaitForCanvas) waited += 1.0f / 60;
+        if (waited > 0.5f) camera->followStop = false;  // the move is over; the request was dropped
+    }
+    EXPECT_EQ(bot->step(), DrawingBot::Step::Paint) << "the painter never got a turn";
+    EXPECT_TRUE(log.Contains("bot: no drawing turn began; stepping off the draw area and on again"));
 }
 
 }  // namespace
