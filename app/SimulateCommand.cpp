@@ -62,15 +62,17 @@ private:
 }  // namespace
 
 std::string SimulateHelp() {
-    return "usage: easel simulate [--level N | --all] [--seeds K | --seed S] [--strategy FILE] [--out DIR] [--png] [--content DIR]\n"
+    return "usage: easel simulate [--level N | --all] [--seeds K | --seed S] [--strategy FILE] [--out DIR] [--png] [--content DIR] [--verbose]\n"
            "  plays levels headless with a scripted player over seeds 1..K and writes a balance report\n"
-           "  --level N      level N alone (1 to 5), loaded directly in a fresh data folder\n"
+           "  --level N      level N alone (1 to 5), started in a fresh data folder\n"
            "  --all          every level in turn from a fresh start at level 1 (the default)\n"
            "  --seeds K      how many seeds (default 5)\n"
            "  --seed S       seed S alone (to play seeds side by side in several processes)\n"
            "  --strategy F   the player's strategy, a JSON file (see docs/balance/strategy.json)\n"
            "  --out DIR      the report's folder (default docs/balance)\n"
            "  --png          the plots as PNG too (through PLplot's cairo driver)\n"
+           "  --verbose, -v  the game's debug lines on the terminal (the player's errands with their\n"
+           "                 game second)\n"
            "  --content DIR  the content folder (default: the one found next to the program)\n";
 }
 
@@ -124,6 +126,8 @@ bool ParseSimulateOptions(const std::vector<std::string>& args, SimulateOptions&
                 error = "--out needs a folder";
                 return false;
             }
+        } else if (arg == "--verbose" || arg == "-v") {
+            o.verbose = true;
         } else if (arg == "--png") {
             o.png = true;
         } else if (arg == "--content") {
@@ -155,7 +159,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
         std::fputs(SimulateHelp().c_str(), stdout);
         return 0;
     }
-    Log::SetEchoLevel(LogLevel::Error);
+    Log::SetEchoLevel(o.verbose ? LogLevel::Info : LogLevel::Error);
     const int levels = o.plan.lastLevel - o.plan.firstLevel + 1;
     ProgressBar bar(levels * static_cast<int>(o.plan.seeds.size()), o.plan.strategy.maxMinutes * 60.0);
     std::vector<LevelRun> runs;

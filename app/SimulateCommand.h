@@ -4,7 +4,7 @@
 //
 //   easel simulate [--level N | --all] [--seeds K] [--strategy FILE] [--out DIR] [--content DIR]
 //
-//   --level N      level N alone, loaded directly in a fresh data folder
+//   --level N      level N alone, started in a fresh data folder (through the boot scene)
 //   --all          every level in turn from a fresh start at level 1 (the default)
 //   --seeds K      seeds 1 to K (default 5)
 //   --strategy F   the player's strategy (app/SimulationStrategy.h); default: its defaults
@@ -22,7 +22,8 @@ namespace easel {
 struct SimulateOptions {
     SimulationPlan plan;
     std::string out = "docs/balance";
-    bool png = false;  // the plots as PNG too
+    bool png = false;      // the plots as PNG too
+    bool verbose = false;  // the game's debug lines on standard error
     bool help = false;
 };
 

@@ -188,7 +188,9 @@ private:
 game::ShopLoopBot* AddPlayer(const SimulationStrategy& s) {
     auto* bot = CreateGameObject("SimulatedPlayer")->AddComponent<game::ShopLoopBot>();
     bot->keepBuying = true;
-    bot->showUpgradeStand = true;
+    // A painting player meets the stand when the guide shows it (after the first VIP sales at a
+    // first start); one who never paints would never see it.
+    bot->showUpgradeStand = !s.draw;
     bot->buyStaff = s.hireStaff;
     bot->buyUpgrades = s.buyUpgrades;
     bot->buyPlainAreas = s.buyPlainAreas;

@@ -58,8 +58,8 @@ struct SimulationPlan {
     int lastLevel = 1;
     // True: each seed starts a fresh game at level 1 (the boot scene's choice) and plays the
     // levels in turn through the win panel's continue, the wallet carried over; levels before
-    // firstLevel are played but not reported. False: firstLevel is loaded directly in a fresh
-    // data folder (its own starting wallet), past the guide from level 2 on.
+    // firstLevel are played but not reported. False: the boot scene starts firstLevel in a
+    // fresh data folder (its own starting wallet), past the guide from level 2 on.
     bool inTurn = false;
     std::vector<std::uint64_t> seeds{1};
     SimulationStrategy strategy;

@@ -1,6 +1,7 @@
 #include "customers/ShopLoopBot.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "customers/Cash.h"
@@ -315,7 +316,8 @@ bool ShopLoopBot::DecideMore(int wallet) {
     // The cheapest thing first, so that cheap shelf groups and upgrades come before staff.
     const int standPrice = CheapestAtStand(buyStaff, buyUpgrades);
     UpgradeInteractionArea* zone = StandZone();
-    const bool standNext = zone && standPrice > 0 && wallet >= standPrice;
+    // The stand counts once it is on show (at a first start the guide shows it after VIP sales).
+    const bool standNext = zone && zone->gameObject().activeInHierarchy() && standPrice > 0 && wallet >= standPrice;
     LockedArea* more = CheapestMore(wallet, unreachable_, buyPlainAreas && IncomeInPlace(buyStaff, unreachable_));
     if (standNext && (!more || standPrice < more->OpeningMoney())) return VisitStand(wallet);
     if (more) {
@@ -405,7 +407,11 @@ void ShopLoopBot::Begin(Errand e, const Vec3& goal, const std::string& line) {
     elapsed_ = 0;
     steering_.Reset();
     ++counts_[static_cast<int>(e)];
-    if (!line.empty()) Log::Info("bot: " + line);
+    if (line.empty()) return;
+    // The game second of the level (from the bot's start), to read a run's log against its report.
+    char at[32];
+    std::snprintf(at, sizeof at, "[%.1f s] ", Time::time() - started_);
+    Log::Info("bot: " + std::string(at) + line);
 }
 
 void ShopLoopBot::Decide() {

@@ -57,10 +57,10 @@ public:
     // (both hide the joystick until they are answered).
     enum class Round { Running, Sold, Failed };
     std::function<std::function<Round()>(bool turnBegun)> paintForVip;
-    // A round of about 40 s fetches some 0.4 moneyMin in black ink, where carrying earns
-    // 100 to 150 coins meanwhile (the desk's line caps the customers): from 300 painting pays
-    // better. 0: only when the staff runs the shop.
-    int paintFirstFrom = 300;
+    // A round of about 25 s fetches some 0.9 moneyMin with the rainbow ink (an advert), where
+    // carrying earns 40 to 60 coins meanwhile (the desk's line caps the customers): from 150
+    // painting pays better. 0: only when the staff runs the shop.
+    int paintFirstFrom = 150;
     bool buyPlainAreas = false;    // with keepBuying: plain areas (decoration, space) too, once every
                                    // artist paints and (with buyStaff) the cashier is hired
     // The upgrade stand is shown by the guide after the first picture sold in a draw area; this
