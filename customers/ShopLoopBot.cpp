@@ -405,6 +405,9 @@ void ShopLoopBot::Begin(Errand e, const Vec3& goal, const std::string& line) {
     errand_ = e;
     goal_ = goal;
     elapsed_ = 0;
+    lastPayment_ = 0;
+    const auto* area = e == Errand::Buy ? static_cast<const LockedArea*>(target_.get()) : nullptr;
+    lastPrice_ = area ? area->OpeningMoney() : 0;
     steering_.Reset();
     ++counts_[static_cast<int>(e)];
     if (line.empty()) return;
@@ -463,7 +466,11 @@ void ShopLoopBot::Decide() {
 bool ShopLoopBot::Done() const {
     // Paying the gate takes its time; a visit to the stand ends with the close button.
     if (errand_ != Errand::Draw) {
-        if (elapsed_ > errandSeconds && errand_ != Errand::Gate && errand_ != Errand::Upgrade) return true;
+        if (elapsed_ > errandSeconds && errand_ != Errand::Gate && errand_ != Errand::Upgrade && errand_ != Errand::Buy)
+            return true;
+        // An area being paid down keeps the player standing on it: a dear one takes longer
+        // than an errand (bulk payments of at most 10 coins a step).
+        if (errand_ == Errand::Buy && elapsed_ - lastPayment_ > errandSeconds) return true;
         if (elapsed_ > 4 * errandSeconds) return true;
     }
     switch (errand_) {
@@ -533,6 +540,11 @@ void ShopLoopBot::Update() {
     }
     elapsed_ += Time::deltaTime();
     if (errand_ == Errand::Wait) idle_ += Time::deltaTime();
+    if (errand_ == Errand::Buy)
+        if (const auto* area = static_cast<const LockedArea*>(target_.get()); area && area->OpeningMoney() < lastPrice_) {
+            lastPrice_ = area->OpeningMoney();
+            lastPayment_ = elapsed_;
+        }
     if (Done()) {
         if (errand_ == Errand::Draw) {
             if (round_ && round_() == Round::Sold) ++drawingsSold_;
@@ -541,7 +553,7 @@ void ShopLoopBot::Update() {
         }
         if (errand_ == Errand::Upgrade && !closed_) CloseCanvas();  // never leave the player frozen
         // An area it could not pay down in an errand's time is out of its reach: it stops trying.
-        if (errand_ == Errand::Buy && elapsed_ > errandSeconds && target_)
+        if (errand_ == Errand::Buy && elapsed_ - lastPayment_ > errandSeconds && target_)
             if (const auto* area = static_cast<const LockedArea*>(target_.get()); !area->IsUnlocked()) {
                 Log::Info("bot: gives up on " + area->gameObject().name);
                 unreachable_.push_back(target_);

@@ -101,6 +101,8 @@ private:
     Ref<Object> target_;           // the pile, shelf area, locked area or coin pile of the errand
     Vec3 goal_{0};
     float elapsed_ = 0;
+    float lastPayment_ = 0;        // elapsed_ at the last coin paid into the area of a Buy errand
+    int lastPrice_ = 0;            // that area's price then
     float started_ = 0;
     PathSteering steering_;        // the walk of the current errand
     int counts_[kErrands] = {};
