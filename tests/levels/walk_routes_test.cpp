@@ -18,9 +18,11 @@
 #include "drawing/DrawArea.h"
 #include "drawing/DrawingBot.h"
 #include "platform/clients/Services.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionDetector.h"
+#include "products/ArtistInteractionArea.h"
 #include "products/ShelfInteractionArea.h"
 #include "products/StackArea.h"
 #include "tests/support/RuntimeFixture.h"
@@ -68,17 +70,22 @@ std::vector<Place> PlacesOf(const std::string& kind) {
     return places;
 }
 
-// Every spot the straight walk from a to b crosses, sampled every 5 cm.
+// Every spot the walk from a to b crosses: the shortest way round the shop's furniture (the
+// navigation mesh's path, as a player walks it), sampled every 5 cm.
 std::vector<std::string> Crossed(const Place& a, const Place& b, const std::vector<PayDownSpot>& spots) {
+    std::vector<Vec3> corners;
+    const NavigationWorld* nav = NavigationWorld::Current();
+    if (!nav || !nav->mesh().FindPath(a.at, b.at, corners) || corners.empty()) corners = {a.at, b.at};
     std::vector<std::string> crossed;
-    const Vec3 d = b.at - a.at;
-    const int steps = std::max(1, static_cast<int>(std::hypot(d.x, d.z) / 0.05f));
-    for (const PayDownSpot& spot : spots)
-        for (int i = 0; i <= steps; ++i)
-            if (spot.Contains(a.at + d * (static_cast<float>(i) / steps))) {
-                crossed.push_back(spot.name);
-                break;
-            }
+    for (const PayDownSpot& spot : spots) {
+        bool on = false;
+        for (std::size_t k = 0; k + 1 < corners.size() && !on; ++k) {
+            const Vec3 d = corners[k + 1] - corners[k];
+            const int steps = std::max(1, static_cast<int>(std::hypot(d.x, d.z) / 0.05f));
+            for (int i = 0; i <= steps && !on; ++i) on = spot.Contains(corners[k] + d * (static_cast<float>(i) / steps));
+        }
+        if (on) crossed.push_back(spot.name);
+    }
     return crossed;
 }
 
@@ -107,15 +114,18 @@ TEST_F(WalkRoutes, TheShopKeepersWalksInLevelOneCrossNoPlainArea) {
     const std::vector<Place> tray = PlacesOf<CoinTray>("coins of");
     const std::vector<Place> stand = PlacesOf<UpgradeInteractionArea>("stand");
     const std::vector<Place> gate = PlacesOf<NextLevelInteractionArea>("gate");
+    const std::vector<Place> artists = PlacesOf<ArtistInteractionArea>("artist area");
     ASSERT_EQ(piles.size(), 3u);
     ASSERT_EQ(shelves.size(), 6u);
     ASSERT_EQ(draws.size(), 3u);
+    ASSERT_EQ(artists.size(), 3u);
     ASSERT_FALSE(desk.empty() || tray.empty() || stand.empty() || gate.empty());
     ASSERT_TRUE(Player::Instance);
     const Place start{"the start", Player::Instance->transform().position()};
 
     // The walks of the loop (piles to shelves to the desk and back), the draw areas to the desk,
-    // and the stand and the gate from where a player comes to them.
+    // the artist areas from where their price was earned, and the stand and the gate from where
+    // a player comes to them.
     std::vector<std::pair<Place, Place>> walks;
     auto all = [&](const std::vector<Place>& from, const std::vector<Place>& to) {
         for (const Place& a : from)
@@ -134,6 +144,9 @@ TEST_F(WalkRoutes, TheShopKeepersWalksInLevelOneCrossNoPlainArea) {
     all(gate, stand);
     all(gate, shelves);
     all(gate, desk);
+    all(draws, artists);  // with a sale's coins, to buy an artist
+    all(desk, artists);
+    all(tray, artists);
     all({start}, draws);
     all({start}, desk);
 
