@@ -241,8 +241,9 @@ struct BakedPictureTest : ::testing::Test {
     Rgb BakedAt(const Vec3& world) const { return At(picBaked, OnScreen(world)); }
     // The two pictures agree: at the centre of every pixel exactly (as far as rounding goes),
     // and over the whole picture but for the pixels' edges, where the texture's filtering and
-    // the geometry's samples may differ.
-    void ExpectSamePicture(const char* what) {
+    // the geometry's samples may differ (`edges`: the share of the screen they may be, which
+    // grows as the camera comes nearer); nowhere inside a patch of one colour.
+    void ExpectSamePicture(const char* what, int edgesPercent = 1) {
         SCOPED_TRACE(what);
         for (GameObject* px : pixels) {
             if (!px->activeInHierarchy()) continue;
@@ -251,14 +252,28 @@ struct BakedPictureTest : ::testing::Test {
             EXPECT_NEAR(a.g, b.g, 3);
             EXPECT_NEAR(a.b, b.b, 3);
         }
-        int differing = 0;
-        for (std::size_t i = 0; i < picBaked.size(); i += 4)
+        auto far = [](const unsigned char* a, const unsigned char* b) {
             for (int c = 0; c < 3; ++c)
-                if (std::abs(picBaked[i + c] - picGeometry[i + c]) > 40) {
-                    ++differing;
-                    break;
-                }
-        EXPECT_LT(differing, kW * kH / 100) << "screen pixels that differ much";
+                if (std::abs(a[c] - b[c]) > 40) return true;
+            return false;
+        };
+        int differing = 0, inside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::size_t i = static_cast<std::size_t>((y * kW + x) * 4);
+                if (!far(&picBaked[i], &picGeometry[i])) continue;
+                ++differing;
+                bool edge = false;
+                // Two screen pixels: a scene pixel at half scale.
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const int nx = std::clamp(x + dx, 0, kW - 1), ny = std::clamp(y + dy, 0, kH - 1);
+                        edge = edge || far(&picGeometry[i], &picGeometry[static_cast<std::size_t>((ny * kW + nx) * 4)]);
+                    }
+                inside += edge ? 0 : 1;
+            }
+        EXPECT_LT(differing, kW * kH * edgesPercent / 100) << "screen pixels that differ much";
+        EXPECT_LT(inside, kW * kH / 1000) << "screen pixels that differ much inside a patch of one colour";
     }
     static void ExpectColour(Rgb got, Color want, const char* what) {
         SCOPED_TRACE(what);
@@ -358,6 +373,74 @@ TEST_F(BakedPictureTest, TheDrawnPictureFollowsEveryChangeOfThePixels) {
     EXPECT_EQ(baking->stats().bakedPixels, 97);
     ExpectSamePicture("canvas moved");
     ExpectColour(BakedAt(pixels[7]->transform().position()), {0.1f, 0.9f, 0.1f, 1}, "canvas moved");
+}
+
+
+// Changes of the canvas and the view rather than of single pixels: a second canvas beside the
+// first, pixels moving between them, a canvas hidden and shown, the bake turned off and on,
+// and the camera coming nearer (a finer texture, drawn anew).
+TEST_F(BakedPictureTest, TheDrawnPictureFollowsTheCanvasesAndTheCamera) {
+    GameObject* second = engine.activeScene().CreateObject("Second");
+    second->transform().SetPosition({0.55f, 1.05f, 1.9f});
+    for (int i = 0; i < 24; ++i) {
+        GameObject* px = engine.activeScene().CreateObject("Pixel", &second->transform());
+        px->transform().SetLocalPosition({0.07f * static_cast<float>(i % 6), 0.07f * static_cast<float>(i / 6), 0});
+        px->transform().SetLocalScale(Vec3(0.06f));
+        auto* r = px->AddComponent<MeshRenderer>();
+        r->SetMesh(PrimitiveMesh::Quad);
+        r->SetCastShadows(false);
+        r->SetColor({0.9f, 0.2f + 0.03f * static_cast<float>(i), 0.1f, 1});
+        pixels.push_back(px);
+    }
+    Settle();
+    ASSERT_EQ(baking->stats().bakedPixels, 96 + 24);
+    ASSERT_EQ(baking->stats().bakedCanvases, 2);
+    ExpectSamePicture("two canvases");
+
+    // A still pixel moved onto the other canvas, recoloured: gone from the one, on the other.
+    const Vec3 was = pixels[30]->transform().position();
+    pixels[30]->transform().SetParent(&second->transform(), false);
+    pixels[30]->transform().SetLocalPosition({0.42f, 0.07f, -0.001f});
+    pixels[30]->GetComponent<MeshRenderer>()->SetColor({0.1f, 0.1f, 0.9f, 1});
+    Frame();
+    ExpectSamePicture("moved to the other canvas");
+    Frame();
+    EXPECT_EQ(baking->stats().bakedPixels, 96 + 24);
+    ExpectColour(BakedAt(was), {0.95f, 0.95f, 0.9f, 1}, "moved: the old place shows the board");
+    ExpectColour(BakedAt(pixels[30]->transform().position()), {0.1f, 0.1f, 0.9f, 1}, "moved: on the other canvas");
+    ExpectSamePicture("moved, baked");
+
+    // The first canvas hidden: its texture is not drawn; shown again, it is baked anew.
+    canvas->SetActive(false);
+    Frame();
+    EXPECT_EQ(baking->stats().bakedCanvases, 1);
+    ExpectSamePicture("a canvas hidden");
+    canvas->SetActive(true);
+    Frame();
+    ExpectSamePicture("shown again");
+    Settle();
+    EXPECT_EQ(baking->stats().bakedPixels, 96 + 24);
+    ExpectSamePicture("shown again, baked");
+
+    // The bake turned off and on: geometry at once, then the textures again.
+    baking->bakeCanvases = false;
+    Frame();
+    EXPECT_EQ(baking->stats().bakedPixels, 0);
+    ExpectSamePicture("bake off");
+    baking->bakeCanvases = true;
+    Frame();
+    ExpectSamePicture("bake on");
+    Settle();
+    EXPECT_EQ(baking->stats().bakedCanvases, 2);
+    ExpectSamePicture("bake on, baked");
+
+    // The camera comes nearer: a finer texture, the picture still the geometry's.
+    Camera::main()->transform().SetPosition({0.1f, 1.4f, 0.6f});
+    Frame();
+    EXPECT_EQ(baking->stats().bakedPixels, 96 + 24) << "nothing to bake again: only drawn finer";
+    ExpectSamePicture("camera nearer", 3);
+    ExpectColour(BakedAt(pixels[7]->transform().position()), pixels[7]->GetComponent<MeshRenderer>()->color(),
+                 "camera nearer");
 }
 
 }  // namespace
