@@ -8,7 +8,6 @@
 
 #include "frontend/Gl.h"
 #include "platform/core/Transform.h"
-#include "platform/render/MeshRenderer.h"
 
 namespace easel {
 namespace {

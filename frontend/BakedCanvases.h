@@ -17,7 +17,6 @@
 
 namespace easel {
 
-class MeshRenderer;
 class Transform;
 
 class BakedCanvases {

@@ -52,9 +52,12 @@ bool RenderGather::UpdateMeshes(Engine& engine, const FrameView& f) {
     const bool viewChanged = !haveView_ || !(key == view_);
     view_ = key;
     haveView_ = true;
-    const bool attach = canvases && canvases->enabled;
+    BakedCanvases* const attach = canvases && canvases->enabled ? canvases : nullptr;
     const bool attachChanged = attach != attached_;
-    if (attachChanged) AttachCanvases(attach);
+    if (attachChanged) {
+        if (attached_) AttachCanvases(nullptr);
+        if (attach) AttachCanvases(attach);
+    }
     const ListView<MeshRenderer> list = engine.Listed<MeshRenderer>();
     // A list's version is unique to it and its state: the same one means no renderer joined,
     // left or changed since.
@@ -93,17 +96,18 @@ void RenderGather::ResizeRecords(std::uint32_t n) {
     bounds_.resize((n + kBoundsBlock - 1) / kBoundsBlock);
 }
 
-void RenderGather::AttachCanvases(bool attach) {
-    attached_ = attach;
+void RenderGather::AttachCanvases(BakedCanvases* to) {
+    BakedCanvases* const from = attached_;
+    attached_ = to;
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         MeshRecord& rec = records_[i];
         if (!rec.bakeable) continue;
-        if (attach) {
+        if (to) {
             // The record's canvas is only a key here: a stale record is made again below.
-            rec.member = canvases->Add(rec.canvas, rec.look, rec.pixel, i);
+            rec.member = to->Add(rec.canvas, rec.look, rec.pixel, i);
             continue;
         }
-        canvases->Remove(rec.member);
+        from->Remove(rec.member);
         rec.member = {};
         if (rec.baked) {
             rec.baked = false;
@@ -118,7 +122,7 @@ bool RenderGather::ResolveCanvases() {
     bool any = false;
     for (std::uint32_t i : flipped_) {
         MeshRecord& rec = records_[i];
-        const bool baked = canvases->Baked(rec.member);
+        const bool baked = attached_ && attached_->Baked(rec.member);
         if (baked == rec.baked) continue;
         any = true;
         if (baked) {
@@ -204,10 +208,10 @@ void RenderGather::RedoRecord(std::uint32_t index, MeshRenderer& r, const FrameV
             rec.member = member;
             rec.baked = wasBaked;
         } else {
-            canvases->Remove(member);
+            attached_->Remove(member);
         }
     }
-    if (!rec.member && rec.bakeable && attached_) rec.member = canvases->Add(rec.canvas, rec.look, rec.pixel, index);
+    if (!rec.member && rec.bakeable && attached_) rec.member = attached_->Add(rec.canvas, rec.look, rec.pixel, index);
     JoinBatches(index);
 }
 
@@ -240,7 +244,7 @@ void RenderGather::ClearRecord(std::uint32_t index) {
     if (index >= records_.size()) return;
     LeaveBatches(index);
     MeshRecord& rec = records_[index];
-    if (rec.member) canvases->Remove(rec.member);
+    if (rec.member) attached_->Remove(rec.member);
     rec.member = {};
     rec.parts.clear();
     rec.baked = rec.bakeable = false;

@@ -177,8 +177,9 @@ private:
 
     // True when a record or the view changed.
     bool UpdateMeshes(Engine& engine, const FrameView& f);
-    // Tells every bakeable record to the canvases, or takes them all back.
-    void AttachCanvases(bool attach);
+    // Tells every bakeable record to `to`, or (none) takes them all back from the canvases
+    // they were told to.
+    void AttachCanvases(BakedCanvases* to);
     // True when a record went into or out of its canvas's texture.
     bool ResolveCanvases();
     void JoinBatches(std::uint32_t index);
@@ -213,7 +214,7 @@ private:
     std::vector<std::uint64_t> recordStamps_;  // the list's stamp each record was made at; 0: none
     std::vector<BoundsBlock> bounds_;          // of records_ [k * kBoundsBlock, (k + 1) * kBoundsBlock)
     bool allNearestStale_ = true;
-    bool attached_ = false;                    // the bakeable records are told to `canvases`
+    BakedCanvases* attached_ = nullptr;        // the canvases the bakeable records are told to
     std::vector<std::uint32_t> flipped_;       // Resolve's answer
     std::size_t blocksRedone_ = 0;
     std::uint64_t listVersion_ = 0;           // the list's version when last brought up to date
