@@ -57,6 +57,10 @@ void DrawArea::Start() {
 void DrawArea::OnInteractionStay() {
     const Player* player = Player::Instance.get();
     if (!player || player->playerMoveState != PlayerMoveState::Stop || drawStart) return;
+    // The camera is busy (a guide's look, which comes on the way here, or the haggle view): ask
+    // again at the next step, so a player who stops here meanwhile gets the turn once it is free
+    // instead of having to step off and on again.
+    if (!cameraFollow || cameraFollow->followStop) return;
     drawStart = true;
     DrawActive(true);
 }
@@ -69,8 +73,7 @@ void DrawArea::DrawActive(bool _value) {
 }
 
 void DrawArea::StartTurn() {
-    // The camera is busy (a guide move, the haggle view): the request is dropped until the
-    // player steps off and on again.
+    // Asked for only while the camera follows the player (OnInteractionStay waits for that).
     if (!cameraFollow || cameraFollow->followStop) return;
     if (drawAreArrow) {
         Destroy(drawAreArrow.get());

@@ -94,10 +94,9 @@ TEST_F(PaintAndSell, FingerPaintedPictureIsSoldToTheFirstVipForTheAgreedPrice) {
     EXPECT_EQ(Player::Instance->wallet(), bot->walletBeforeSale() + bot->agreedPrice());
 }
 
-// A turn asked for while the camera is busy (a guide's camera move) is dropped until the player
-// steps off the area and on again: the painter does that instead of standing there until it
-// gives up.
-TEST_F(PaintAndSell, APainterWhoseTurnWasDroppedStepsOffAndOnAgain) {
+// A turn asked for while the camera is busy (a guide's camera move) begins once the camera is
+// free, while the painter still stands on the area: it need not step off and on again.
+TEST_F(PaintAndSell, APainterWhoStopsWhileTheCameraIsBusyGetsTheTurnWhenItIsFree) {
     Engine& e = StartAtLevelOne(11).engine();
     LogCapture log;
     auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
@@ -110,10 +109,10 @@ TEST_F(PaintAndSell, APainterWhoseTurnWasDroppedStepsOffAndOnAgain) {
     for (int frame = 0; frame < 60 * 30 && bot->step() != DrawingBot::Step::Paint && !bot->failed(); ++frame) {
         e.Step(1.0f / 60);
         if (bot->step() == DrawingBot::Step::WaitForCanvas) waited += 1.0f / 60;
-        if (waited > 0.5f) camera->followStop = false;  // the move is over; the request was dropped
+        if (waited > 0.5f) camera->followStop = false;  // the move is over
     }
     EXPECT_EQ(bot->step(), DrawingBot::Step::Paint) << "the painter never got a turn";
-    EXPECT_TRUE(log.Contains("bot: no drawing turn began; stepping off the draw area and on again"));
+    EXPECT_FALSE(log.Contains("bot: no drawing turn began; stepping off the draw area and on again"));
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "drawing/DrawArea.h"
+#include "drawing/DrawLine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SoundPlayer.h"
 #include "player/CameraFollow.h"
+#include "player/JoystickSteering.h"
 #include "player/Player.h"
 #include "products/ArtistAreaParent.h"
 #include "shell/TutorialDataSO.h"
@@ -80,6 +83,40 @@ TEST_F(GuidedPlay, NewPlayerIsLedFromTheFirstDrawingToTheUpgradeStandAndNothingR
     }
     EXPECT_TRUE(FindObjectOfType<Upgrade>()->transform().GetChild(0)->gameObject().activeSelf());
     EXPECT_FALSE(FindObjectsOfType<ArtistAreaParent>().empty()) << "the artist areas show from the start";
+}
+
+// The guide's first look comes half a second into the first walk, which heads for the draw area
+// it shows: a new player who walks straight there and stops while the look still holds the
+// camera gets the drawing turn once the camera is free, without stepping off and on again.
+TEST_F(GuidedPlay, APlayerWhoReachesTheDrawAreaDuringTheFirstLookGetsTheTurn) {
+    Engine& e = StartAtLevelOne(5).engine();
+    for (int i = 0; i < 120; ++i) e.Step(1.0f / 60);  // the start panel
+    DrawArea* area = nullptr;
+    for (DrawArea* a : FindObjectsOfType<DrawArea>())
+        if (!area || glm::distance(a->transform().position(), Player::Instance->transform().position()) <
+                         glm::distance(area->transform().position(), Player::Instance->transform().position()))
+            area = a;
+    ASSERT_NE(area, nullptr);
+    CameraFollow* camera = FindObjectOfType<CameraFollow>();
+    ASSERT_NE(camera, nullptr);
+    const DrawLine* painter = FindObjectOfType<DrawLine>();
+    ASSERT_NE(painter, nullptr);
+    // Nearer than the look's second of camera move and hold takes a player at full pace.
+    const Vec3 goal = area->transform().position();
+    Player::Instance->transform().SetPosition(goal + Vec3(3.5f, 0, 0));
+    bool stoppedDuringTheLook = false;
+    for (int i = 0; i < 60 * 3 && !painter->drawSystemActive; ++i) {
+        const bool there = SteerTowards(goal, 0.4f, 0);
+        if (there) ReleaseStick();
+        e.Step(1.0f / 60);
+        stoppedDuringTheLook |= there && camera->followStop && !painter->drawSystemActive &&
+                                Player::Instance->playerMoveState == PlayerMoveState::Stop;
+    }
+    ReleaseStick();
+    EXPECT_TRUE(TutorialManager::Instance->tutorialDataSO->DrawAreaLook) << "the look came on the way";
+    EXPECT_TRUE(stoppedDuringTheLook) << "the player stood on the area while the look held the camera";
+    for (int i = 0; i < 60 && !painter->drawSystemActive; ++i) e.Step(1.0f / 60);
+    EXPECT_TRUE(painter->drawSystemActive) << "the turn began without stepping off";
 }
 
 }  // namespace
