@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "customers/CashierInteractionArea.h"
+#include "customers/Coin.h"
 #include "customers/CoinTray.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawingBot.h"
@@ -27,6 +28,7 @@
 #include "products/StackArea.h"
 #include "tests/support/RuntimeFixture.h"
 #include "unlocks/Area.h"
+#include "unlocks/AreaInteraction.h"
 #include "unlocks/NextLevelInteractionArea.h"
 #include "unlocks/UpgradeInteractionArea.h"
 
@@ -182,6 +184,32 @@ TEST_F(WalkRoutes, APictureSoldToAVipInLevelOneBuysNothingOnTheWay) {
     for (Area* area : FindObjectsOfType<Area>())
         EXPECT_EQ(area->OpeningMoney(), prices[area->gameObject().name]) << area->gameObject().name << " was paid";
 }
+
+// Standing on another place (a gate, a shelf group, the stand, the desk, a pile) never pays for
+// a plain area: no plain area's pay-down floor reaches into another place's, in any level.
+class PlainAreasApart : public WalkRoutes, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlainAreasApart, NoPlainAreaReachesIntoAnotherPlace) {
+    StartLevel(GetParam());
+    const std::vector<PayDownSpot> spots = PlainAreaSpots();
+    ASSERT_FALSE(spots.empty());
+    std::ostringstream faults;
+    for (I_Interactive* place : FindObjectsOfType<I_Interactive>(true)) {
+        if (dynamic_cast<AreaInteraction*>(place) || dynamic_cast<Coin*>(place)) continue;
+        const auto* box = place->gameObject().GetComponent<BoxCollider>();
+        if (!box) continue;
+        const Vec3 c = box->worldCenter();
+        const Vec3 h = box->size() * box->transform().lossyScale() * 0.5f;
+        for (const PayDownSpot& spot : spots)
+            if (c.x - h.x < spot.maxX && c.x + h.x > spot.minX && c.z - h.z < spot.maxZ && c.z + h.z > spot.minZ)
+                faults << "\n  " << spot.name << " reaches into "
+                       << (place->transform().parent() ? place->transform().parent()->gameObject().name : place->gameObject().name);
+    }
+    EXPECT_EQ(faults.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlainAreasApart, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 }  // namespace
 }  // namespace easel::game::test
