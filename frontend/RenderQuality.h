@@ -6,8 +6,8 @@
 //                     and stretched to the window; the interface and world texts are always
 //                     drawn at the window's full resolution. 0.5 to 1.
 //   shadow quality  - Off: no shadow map; Low: 512 texels across the shop, one filtered
-//                     comparison lookup; Medium: 1024, one lookup; High: 1024, four lookups
-//                     (a wider, smoother edge).
+//                     comparison lookup, round shapes cast with their coarsest cut; Medium:
+//                     1024, one lookup; High: 1024, four lookups (a wider, smoother edge).
 //
 // Kept as preferences (integers): "RenderScale" in percent (0 or absent: automatic) and
 // "ShadowQuality" (0 or absent: automatic, 1 off, 2 low, 3 medium, 4 high). The command

@@ -227,7 +227,7 @@ struct Renderer::Impl {
     void ExpandSlots(const BatchKey& key, const Instance* first, std::size_t count);
     // Last frame's mesh draws stand while the gather's batches and the shadows stay the same.
     std::uint64_t rangesFor = 0;
-    bool rangesValid = false, rangesShadows = false;
+    bool rangesValid = false, rangesShadows = false, rangesCoarse = false;
     int rangesInstances = 0, rangesBatches = 0;
     GLuint PatternFor(int mesh, int submesh, int copies);
     std::vector<Range> shadowRanges, opaqueRanges, transparentRanges;
@@ -236,7 +236,13 @@ struct Renderer::Impl {
     std::vector<GlyphQuad> glyphs;
 
     // The passes of a frame, in order (Renderer::Render).
-    void BuildRanges(const FrameView& f, RenderStats& stats);
+    // `coarseShadows`: casters drawn into the map with the fewest triangles that its texels
+    // can tell apart (see ShadowKey).
+    void BuildRanges(const FrameView& f, RenderStats& stats, bool coarseShadows);
+    // The mesh a batch's casters are drawn with in a coarse map: the tiniest cut of the round
+    // shapes, a plain box for a rounded one. Kept for good: ranges point at them.
+    const BatchKey& ShadowKey(const BatchKey& key);
+    std::map<BatchKey, BatchKey> shadowKeys;
     void ShadowPass(const FrameView& f, const RenderQuality& q);
     void BindSceneTarget(const FrameView& f, GLuint output, float scale);
     void OpaquePass(const FrameView& f, const RenderQuality& q);
@@ -619,7 +625,9 @@ void Renderer::Render(Engine& engine, int width, int height) {
             if (q.look.receiveShadows && !q.look.unlit) bakedReceivers.Add(q.centre, q.half);
     }
     m.gather.FitShadowVolume(f, Impl::ShadowMapSize(quality.shadows), bakedReceivers);
-    m.BuildRanges(f, stats_);
+    // The low map's texels are 4 to 6 cm across the shop: a sphere cut in six segments or a box
+    // for a rounded one strays from the full shape by under a texel there.
+    m.BuildRanges(f, stats_, quality.shadows == ShadowQuality::Low && coarseShadowCasters);
     endPass(RenderPass::Gather);
 
     m.ShadowPass(f, quality);
@@ -654,8 +662,26 @@ void Renderer::Render(Engine& engine, int width, int height) {
 
 int Renderer::Impl::ShadowMapSize(ShadowQuality q) { return q == ShadowQuality::Low ? 512 : 1024; }
 
-void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
-    if (rangesValid && rangesFor == gather.meshChanges() && rangesShadows == f.shadows) {
+const BatchKey& Renderer::Impl::ShadowKey(const BatchKey& key) {
+    auto it = shadowKeys.find(key);
+    if (it != shadowKeys.end()) return it->second;
+    BatchKey k = key;
+    switch (static_cast<PrimitiveMesh>(key.mesh)) {
+        case PrimitiveMesh::RoundedBox:
+            k.mesh = static_cast<int>(PrimitiveMesh::Box);  // the same submeshes and bounds
+            k.detail = 0;
+            break;
+        case PrimitiveMesh::Sphere:
+        case PrimitiveMesh::Capsule:
+        case PrimitiveMesh::Cylinder:
+        case PrimitiveMesh::Cone: k.detail = static_cast<int>(MeshDetail::Tiny); break;
+        default: break;
+    }
+    return shadowKeys.emplace(key, k).first->second;
+}
+
+void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats, bool coarseShadows) {
+    if (rangesValid && rangesFor == gather.meshChanges() && rangesShadows == f.shadows && rangesCoarse == coarseShadows) {
         stats.meshInstances = rangesInstances;
         stats.meshBatches = rangesBatches;
         return;  // nothing moved: the buffers and ranges of last frame stand
@@ -665,19 +691,23 @@ void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
     shadowRanges.clear();
     opaqueRanges.clear();
     transparentRanges.clear();
-    auto push = [&](std::vector<Range>& out, const BatchKey& key, const std::vector<Instance>& list, SlotList* kept) {
+    // `drawn`: the mesh to draw the instances with (a coarser one for shadows), else the batch's.
+    auto push = [&](std::vector<Range>& out, const BatchKey& key, const std::vector<Instance>& list, SlotList* kept,
+                    const BatchKey* drawn = nullptr) {
         const std::size_t vertices = meshes[static_cast<std::size_t>(key.mesh)][0].vertexCount;
         if (list.size() >= 16 && vertices <= 24) {
             ExpandInto(key, &out == &shadowRanges, list, kept, out);
             return;
         }
-        out.push_back({&key, static_cast<GLintptr>(uploaded.size() * sizeof(Instance)), static_cast<GLsizei>(list.size())});
+        out.push_back({drawn ? drawn : &key, static_cast<GLintptr>(uploaded.size() * sizeof(Instance)),
+                       static_cast<GLsizei>(list.size())});
         uploaded.insert(uploaded.end(), list.begin(), list.end());
         if (kept) kept->ClearDirty();  // uploaded whole every time
     };
     if (f.shadows)
         for (auto& [key, b] : gather.batches)
-            if (!b.shadowCasters.empty()) push(shadowRanges, key, b.shadowCasters.items, &b.shadowCasters);
+            if (!b.shadowCasters.empty())
+                push(shadowRanges, key, b.shadowCasters.items, &b.shadowCasters, coarseShadows ? &ShadowKey(key) : nullptr);
 
     // Opaque batches near to far (backdrops last), each batch's instances near to far as
     // well unless it is a large crowd of look-alikes (the sort would cost more than it saves);
@@ -725,6 +755,7 @@ void Renderer::Impl::BuildRanges(const FrameView& f, RenderStats& stats) {
     stats.meshBatches = rangesBatches = static_cast<int>(opaqueRanges.size() + transparentRanges.size());
     rangesFor = gather.meshChanges();
     rangesShadows = f.shadows;
+    rangesCoarse = coarseShadows;
     rangesValid = true;
 }
 

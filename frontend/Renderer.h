@@ -7,7 +7,8 @@
 //                particles, world texts and lines; the shadow volume fitted to what is seen of
 //                the shop; while no mesh and not the view changed, last frame's mesh draws and
 //                buffers stand,
-//   shadow       a depth map from the main light (mesh renderers that cast shadows),
+//   shadow       a depth map from the main light (mesh renderers that cast shadows; at low
+//                quality round shapes with fewer triangles, the map's texels being coarse),
 //   opaque       lit meshes near to far, large floors and walls last, so that hidden pixels
 //                are not shaded,
 //   transparent  lit meshes far to near, blended,
@@ -99,6 +100,10 @@ public:
     // Still pixels of canvases drawn from a texture per canvas (BakedCanvases.h); off: all as
     // geometry (for comparisons).
     bool bakeCanvases = true;
+    // At low shadow quality, round shapes are drawn into the map with their tiniest cut and
+    // rounded boxes as plain ones; off: with the cut the gather gives all shadow casters (for
+    // comparisons).
+    bool coarseShadowCasters = true;
 
     struct Impl;  // GL objects and per-frame lists
 

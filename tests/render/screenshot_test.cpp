@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/InterfaceInput.h"
@@ -196,6 +197,52 @@ TEST_F(PictureTest, WorldSpritesAreHiddenBehindNearerMeshesAtEveryScale) {
         const Vec2 front = screen(near->transform().position());
         EXPECT_TRUE(magenta(At(front.x, front.y))) << "a sprite in front of the box is drawn over it";
     }
+}
+
+// The low map draws round shapes with their coarsest cut and rounded boxes as plain boxes: far
+// fewer triangles, and the shadows where the finer casters put them but for pixels at their
+// edges (far fewer than a picture without shadows changes).
+TEST_F(PictureTest, TheLowShadowMapTakesCoarserCastersAndKeepsItsShadows) {
+    Shoot(2);
+    const Transform& cam = Camera::main()->transform();
+    // A rounded box and a ball on the floor before the camera, besides the characters.
+    const Vec3 ahead = cam.position() + cam.forward() * 7.0f;
+    GameObject* crate = engine.activeScene().CreateObject("RoundedCrate");
+    crate->transform().SetPosition({ahead.x - 0.8f, 0.5f, ahead.z});
+    crate->transform().SetLocalScale({0.8f, 1.0f, 0.8f});
+    crate->AddComponent<MeshRenderer>()->SetMesh(PrimitiveMesh::RoundedBox);
+    GameObject* ball = engine.activeScene().CreateObject("Ball");
+    ball->transform().SetPosition({ahead.x + 0.8f, 0.45f, ahead.z});
+    ball->transform().SetLocalScale(Vec3(0.9f));
+    ball->AddComponent<MeshRenderer>()->SetMesh(PrimitiveMesh::Sphere);
+    auto shadowTris = [&] { return renderer->stats().passes[static_cast<int>(RenderPass::Shadow)].triangles; };
+    // Pixels that changed visibly between two pictures.
+    auto changed = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+            int d = 0;
+            for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+            if (d > 24) ++n;
+        }
+        return n;
+    };
+    renderer->quality = {0.5f, ShadowQuality::Low};
+    renderer->coarseShadowCasters = false;
+    Shoot(1);
+    const std::vector<unsigned char> fine = pixels;
+    const long fineTris = shadowTris();
+    renderer->coarseShadowCasters = true;
+    Shoot(1);
+    EXPECT_LT(shadowTris(), fineTris * 3 / 4) << "coarser casters";
+    const int coarseChanged = changed(pixels, fine);
+    renderer->quality = {0.5f, ShadowQuality::Off};
+    Shoot(1);
+    const int unshadowedChanged = changed(pixels, fine);
+    EXPECT_GT(unshadowedChanged, kW * kH / 100) << "the scene has shadows to lose";
+    EXPECT_LT(coarseChanged, unshadowedChanged / 3) << "the shadows fall where the finer casters put them";
+    renderer->quality = {0.5f, ShadowQuality::Medium};
+    Shoot(1);
+    EXPECT_EQ(shadowTris(), fineTris) << "the finer maps keep the casters' own cut";
 }
 
 TEST_F(PictureTest, OnlyWhatTheCameraSeesIsDrawnButHiddenObjectsStillCastShadows) {
