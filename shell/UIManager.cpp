@@ -102,7 +102,8 @@ void UIManager::Start() {
 
 void UIManager::Update() {
     Input& input = Engine::Current()->input();
-    if (input.pointerHeld() && tutorialPanelActive) {
+    // Any press takes the hint away, also a tap that went down and up within one frame.
+    if ((input.pointerHeld() || input.pointerPressed()) && tutorialPanelActive) {
         StartRoutine(TutorialPanelSetActive(false, 0));
         if (Transform* hand = cursorTransform.get()) hand->gameObject().SetActive(false);
         tutorialPanelActive = false;

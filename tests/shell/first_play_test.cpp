@@ -92,6 +92,20 @@ TEST_F(FirstPlay, APressOnTheHintHandStartsTheJoystickAndWalks) {
     EXPECT_EQ(Element("TutorialPanel"), nullptr);
 }
 
+// A tap that goes down and up within one frame (a quick click in the window) also takes the
+// hint away: the panel stayed over the entrance, under the win panel too.
+TEST_F(FirstPlay, AQuickTapTakesTheHintAway) {
+    Start();
+    ASSERT_NE(Element("TutorialPanel"), nullptr) << "the hint shows on the first start";
+    Input& in = engine().input();
+    in.FeedPointerDown(Vec2(270, 600));
+    in.FeedPointerUp(Vec2(270, 600));
+    Frame();
+    Frame();
+    EXPECT_EQ(Element("TutorialPanel"), nullptr);
+    EXPECT_EQ(Element("Hand"), nullptr);
+}
+
 // A price as the default camera shows it: where on the screen, and how tall its digits are.
 struct PriceOnScreen {
     std::string area;
