@@ -196,7 +196,7 @@ game::ShopLoopBot* AddPlayer(const SimulationStrategy& s) {
     bot->buyPlainAreas = s.buyPlainAreas;
     bot->queueBeforeServing = s.queueBeforeServing;
     bot->waitBeforeServing = s.waitBeforeServing;
-    if (s.draw) bot->paintForVip = VipPaintingRounds();
+    if (s.draw) bot->paintForVip = VipPaintingRounds(s.watchAdverts);
     return bot;
 }
 

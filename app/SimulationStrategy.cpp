@@ -70,6 +70,7 @@ bool ParseSimulationStrategy(const std::string& text, const std::string& name, S
         else if (key == "hireStaff") ok = r.Flag(v, key, s.hireStaff);
         else if (key == "buyUpgrades") ok = r.Flag(v, key, s.buyUpgrades);
         else if (key == "buyPlainAreas") ok = r.Flag(v, key, s.buyPlainAreas);
+        else if (key == "watchAdverts") ok = r.Flag(v, key, s.watchAdverts);
         else ok = r.Fail(key, "unknown setting");
         if (!ok) return false;
     }

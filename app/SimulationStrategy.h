@@ -11,7 +11,8 @@
 //     "draw": true,                paints for VIPs whenever a draw area is free and nothing is urgent
 //     "hireStaff": true,           hires the cashier and the assistants at the stand
 //     "buyUpgrades": true,         buys capacity, charging speed and staff upgrades at the stand
-//     "buyPlainAreas": true        buys plain areas (decoration, space) too
+//     "buyPlainAreas": true,       buys plain areas (decoration, space) too
+//     "watchAdverts": true         taps the rainbow colour and watches its advert for the ink
 //   }
 //
 // A bad file is refused with one message naming the file and the JSON pointer of the bad
@@ -32,6 +33,7 @@ struct SimulationStrategy {
     bool hireStaff = true;
     bool buyUpgrades = true;
     bool buyPlainAreas = true;
+    bool watchAdverts = true;
 };
 
 // Reads the strategy from JSON text; `name` is the file name used in the message.

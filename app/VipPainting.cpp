@@ -12,9 +12,9 @@
 
 namespace easel {
 
-std::function<std::function<game::ShopLoopBot::Round()>(bool)> VipPaintingRounds() {
+std::function<std::function<game::ShopLoopBot::Round()>(bool)> VipPaintingRounds(bool adverts) {
     using Round = game::ShopLoopBot::Round;
-    return [](bool turnBegun) -> std::function<Round()> {
+    return [adverts](bool turnBegun) -> std::function<Round()> {
         bool free = false;
         game::DrawArea* busy = nullptr;
         for (game::DrawArea* a : FindObjectsOfType<game::DrawArea>()) {
@@ -26,6 +26,7 @@ std::function<std::function<game::ShopLoopBot::Round()>(bool)> VipPaintingRounds
         GameObject* holder = CreateGameObject("PaintingRound");
         auto* painter = holder->AddComponent<game::DrawingBot>();
         painter->quitWhenDone = false;
+        painter->watchAdverts = adverts;
         if (offering) painter->HaggleWith(*offering);
         else if (busy) painter->PaintIn(*busy);
         Ref<game::DrawingBot> ref(painter);

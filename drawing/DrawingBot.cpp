@@ -204,6 +204,11 @@ void DrawingBot::Paint() {
             break;
         }
         case 1:  // the rainbow colour: an advert first
+            if (!watchAdverts) {
+                phase_ = 3;
+                frame_ = 0;
+                break;
+            }
             if (Tap("Rainbow")) {
                 ++phase_;
                 frame_ = 0;

@@ -33,6 +33,7 @@ public:
     enum class Step : int { WalkToArea, WaitForCanvas, Paint, WaitForVip, Haggle, Serve, Collect, Done };
 
     bool quitWhenDone = true;
+    bool watchAdverts = true;     // false: the whole picture in black, the rainbow colour never tapped
     float giveUpSeconds = 90.0f;  // one step taking longer than this fails the run
 
     Step step() const { return step_; }

@@ -14,6 +14,7 @@
 #include "drawing/DrawArea.h"
 #include "drawing/DrawingBot.h"
 #include "drawing/LineRainbowMixer.h"
+#include "platform/clients/LocalAdvertisingClient.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -113,6 +114,23 @@ TEST_F(PaintAndSell, APainterWhoStopsWhileTheCameraIsBusyGetsTheTurnWhenItIsFree
     }
     EXPECT_EQ(bot->step(), DrawingBot::Step::Paint) << "the painter never got a turn";
     EXPECT_FALSE(log.Contains("bot: no drawing turn began; stepping off the draw area and on again"));
+}
+
+// A player who does not watch adverts paints the whole picture in black and still sells it.
+TEST_F(PaintAndSell, WithoutAdvertsThePictureIsBlackAndStillSold) {
+    Engine& e = StartAtLevelOne(11).engine();
+    LogCapture log;
+    auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
+    bot->quitWhenDone = false;
+    bot->watchAdverts = false;
+    for (int frame = 0; frame < 60 * 150 && !bot->done(); ++frame) e.Step(1.0f / 60);
+    ASSERT_TRUE(bot->done());
+    EXPECT_FALSE(bot->failed());
+    EXPECT_GT(bot->agreedPrice(), 0);
+    EXPECT_FALSE(log.ContainsSubstring("rainbow ink"));
+    auto* ads = dynamic_cast<LocalAdvertisingClient*>(&Services::advertising());
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(ads->shows(AdFormat::Rewarded), 0) << "the rainbow colour was tapped";
 }
 
 }  // namespace

@@ -169,9 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SimulationStrategy, ReadsEveryKeyAndKeepsTheDefaultsOfTheOthers) {
     SimulationStrategy s;
     std::string error;
-    ASSERT_TRUE(ParseSimulationStrategy(R"({"timeStep": 0.1, "hireStaff": false, "queueBeforeServing": 1})", "s.json", s,
-                                        error))
+    ASSERT_TRUE(ParseSimulationStrategy(R"({"timeStep": 0.1, "hireStaff": false, "queueBeforeServing": 1,
+                                            "watchAdverts": false})",
+                                        "s.json", s, error))
         << error;
+    EXPECT_FALSE(s.watchAdverts);
     EXPECT_FLOAT_EQ(s.timeStep, 0.1f);
     EXPECT_FALSE(s.hireStaff);
     EXPECT_EQ(s.queueBeforeServing, 1);
