@@ -166,8 +166,8 @@ std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTarge
     for (const LevelRun& r : runs) byLevel[r.level].push_back(&r);
     std::ostringstream o;
     o << "# Balance report\n\n"
-      << "Targets: the first purchase within " << Fixed(t.firstPurchaseSeconds, 0) << " s, something new at least every "
-      << Fixed(t.gapSeconds, 0) << " s, the gate in " << Fixed(t.gateMinutesLow, 0) << "–" << Fixed(t.gateMinutesHigh, 0)
+      << "Targets: the first purchase within " << Fixed(t.firstPurchaseSeconds, 0)
+      << " s, something new affordable at least every " << Fixed(t.gapSeconds, 0) << " s, the gate in " << Fixed(t.gateMinutesLow, 0) << "–" << Fixed(t.gateMinutesHigh, 0)
       << " minutes, a whole level in under " << Fixed(t.wallSeconds, 0)
       << " s of wall time. Times are game time from the level's start. A wait for something new is the time from one "
          "thing on offer (an area on show, the gate, a hire or upgrade at the stand) becoming affordable to the next; "

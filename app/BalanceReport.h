@@ -21,7 +21,7 @@ namespace easel {
 
 struct PacingTargets {
     double firstPurchaseSeconds = 30;  // the first thing to buy is in reach within this
-    double gapSeconds = 120;           // then something new at least this often
+    double gapSeconds = 120;           // then something new affordable at least this often
     double gateMinutesLow = 10;        // a player who plays well reaches the gate in this band
     double gateMinutesHigh = 20;
     double wallSeconds = 2;            // the simulator plays a whole level in this wall time
