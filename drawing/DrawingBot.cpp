@@ -151,34 +151,12 @@ void DrawingBot::WalkToArea() {
         if (!area_) return;
         Log::Info("bot: walking to " + area_->transform().parent()->gameObject().name);
     }
-    if (stepOff_) {
-        // Two metres off the area, on the side the player came from, then back on.
-        const Vec3 at = area_->transform().position();
-        Vec3 away = Player::Instance ? Player::Instance->transform().position() - at : Vec3{0, 0, -1};
-        away.y = 0;
-        const float length = std::sqrt(away.x * away.x + away.z * away.z);
-        away = length > 0.1f ? away * (1.0f / length) : Vec3{0, 0, -1};
-        if (walk_.Steer(at + away * 2.0f, 0.3f, 1.5f)) {
-            stepOff_ = false;
-            walk_.Reset();
-        }
-        return;
-    }
     if (walk_.Steer(area_->transform().position(), 0.3f, 1.5f)) SetStep(Step::WaitForCanvas, "standing on the draw area");
 }
 
 void DrawingBot::WaitForCanvas() {
     const DrawLine* painter = area_ ? area_->drawLine.get() : nullptr;
-    if (painter && painter->drawSystemActive) return SetStep(Step::Paint, "painting");
-    // A turn asked for while the camera was busy (a guide's move) is dropped until the player
-    // steps off and on again; a starting turn hides the joystick. A player who sees nothing
-    // happen steps off and on.
-    const CanvasManager* canvases = CanvasManager::Instance.get();
-    const bool starting = canvases && canvases->joystickCanvas && !canvases->joystickCanvas->activeInHierarchy();
-    if (area_ && !starting && stepTime_ > kTurnWaitSeconds) {
-        stepOff_ = true;
-        SetStep(Step::WalkToArea, "no drawing turn began; stepping off the draw area and on again");
-    }
+    if (painter && painter->drawSystemActive) SetStep(Step::Paint, "painting");
 }
 
 void DrawingBot::Paint() {

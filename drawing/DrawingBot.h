@@ -2,8 +2,7 @@
 // A scripted player for headless runs and play tests: it paints a picture in the open draw
 // area and sells it to a VIP, through the same inputs a player uses (the joystick, the finger
 // on the canvas, presses on the buttons, closing the test advert). In order:
-//   walk onto the open draw area and stand still until the drawing starts (stepping off and
-//   on again when none starts, as a turn asked for during a camera move is dropped);
+//   walk onto the open draw area and stand still until the drawing starts;
 //   paint strokes in black, then tap the rainbow colour, watch the advert to its end and
 //   paint in rainbow ink (in black when no advert is to be had); tap OK;
 //   wait for the first VIP to open its offer zone and walk in (serving the cash desk while
@@ -90,8 +89,6 @@ private:
     int tapFrames_ = -1;  // frames left of a running tap, -1 when none
     static constexpr int kRainbowTaps = 1;  // taps on the rainbow colour after the first
     int rainbowTaps_ = 0;
-    static constexpr float kTurnWaitSeconds = 3;  // standing on the area before stepping off and on
-    bool stepOff_ = false;  // walking off the draw area before walking on again
 };
 
 }  // namespace easel::game
