@@ -8,6 +8,7 @@
 #include "customers/FloatingLabel.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/data/Fields.h"
 #include "platform/data/Instantiate.h"
@@ -75,8 +76,26 @@ void CoinParent::ActivateConfetti() {
 
 void CoinParent::SetCollectibleTrue(float time) { StartRoutine(CollectibleAfter(time)); }
 
+bool CoinParent::CoinsAtRest() const {
+    for (const auto& c : coins) {
+        if (!c) continue;
+        const Rigidbody* rb = c->GetComponent<Rigidbody>();
+        if (rb && !rb->isKinematic && !rb->IsSleeping() && glm::length(rb->velocity()) > kRestSpeed) return false;
+    }
+    return true;
+}
+
 Routine CoinParent::CollectibleAfter(float time) {
     co_await WaitSeconds{time};
+    // Coins still falling or tumbling (they met a person on the way down) would be frozen in
+    // the air, above the player's feet where the detector finds nothing: a pile nobody can
+    // collect. They wait until they lie still two frames in a row (a coin at the top of a
+    // bounce is still for a moment), for at most kSettleSeconds more.
+    int stillFrames = CoinsAtRest() ? 1 : 0;
+    for (float waited = 0; stillFrames < 2 && waited < kSettleSeconds; waited += Time::deltaTime()) {
+        co_await WaitFrame{};
+        stillFrames = CoinsAtRest() ? stillFrames + 1 : 0;
+    }
     isCollectible = true;
     // The settled coins stop being bodies: the player walking up would otherwise shove them
     // ahead and never stand on one. As triggers they are still found by the player's detector.

@@ -43,6 +43,8 @@ public:
     static constexpr float kJumpTimeStep = 0.06f;     // seconds added to jumpTime per coin
     static constexpr int kTweenCapacity = 2000;       // simultaneous tweens asked for by coins
     static constexpr int kSequenceCapacity = 1000;
+    static constexpr float kRestSpeed = 0.25f;     // world units per second: a dropped coin lies still
+    static constexpr float kSettleSeconds = 5.0f;  // longest wait for the coins to lie still
 
     std::vector<Ref<GameObject>> coins;   // the pile's coins; authored
     bool isCollectible = false;           // authored on level piles; set once a dropped pile settles
@@ -61,8 +63,10 @@ public:
     void ActivatePhysics();
     // A copy of the confetti template at the first coin, as its child.
     void ActivateConfetti();
-    // Waits `time` seconds, then makes the pile collectible. Run by the pile itself, so that
-    // it does not depend on the customer who dropped it staying in the shop.
+    // Waits `time` seconds and then until the dropped coins lie still (below kRestSpeed two
+    // frames in a row, at most kSettleSeconds more), then makes the pile collectible and its
+    // coins still triggers. Run by the pile itself, so that it does not depend on the
+    // customer who dropped it staying in the shop.
     void SetCollectibleTrue(float time);
     // Collection of this pile (a coin's stay): the coins fly to the player.
     // A touch of the shop's money: every collectible pile of the scene is collected, once per
@@ -94,6 +98,7 @@ public:
 private:
     ListEntry listed_;
     Routine CollectibleAfter(float time);
+    bool CoinsAtRest() const;  // every coin that is still a moving body has stopped
     bool falling_ = false;   // the dropped coins are on their way down (for the clink)
     bool fallSeen_ = false;
     bool clinked_ = false;

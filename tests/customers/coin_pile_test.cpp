@@ -199,5 +199,34 @@ TEST_F(CoinPiles, ALevelPileLabelShowsItsOwnWorth) {
     EXPECT_EQ(shown->text, "+600$");
 }
 
+// A dropped pile whose wait ends while its coins are still in the air: frozen there they would
+// hang above the player's feet, where the detector never finds them, and the pile could never
+// be collected. They become still triggers only once they lie on the floor.
+TEST_F(CoinPiles, ADroppedPileBecomesCollectibleOnlyOnceItsCoinsLieStill) {
+    GameObject* floor = scene().CreateObject("Floor");
+    floor->transform().SetPosition(Vec3(4, -0.5f, 0));
+    floor->AddComponent<BoxCollider>()->SetSize(Vec3(6, 1, 6));
+    CoinParent* pile = MakePile("Dropped", Vec3(4, 1.5f, 0), 3, false);
+    pile->ActivatePhysics();
+    pile->SetCollectibleTrue(0.1f);
+    int frames = 0;
+    while (!pile->isCollectible && frames < 400) {
+        Step();
+        ++frames;
+    }
+    ASSERT_TRUE(pile->isCollectible) << "collectible within the settling limit";
+    EXPECT_GT(frames, 10) << "not before the coins have fallen 1.5 units";
+    for (const auto& c : pile->coins) {
+        ASSERT_TRUE(c);
+        EXPECT_LT(c->transform().position().y, 0.3f) << c->name << " lies on the floor";
+        EXPECT_TRUE(c->GetComponent<Rigidbody>()->isKinematic);
+    }
+    // The player walks onto it and collects it.
+    player->transform().SetPosition(pile->coins.front()->transform().position() + Vec3(0, 0.02f, 0));
+    Step(3);
+    ASSERT_EQ(collected.size(), 1u);
+}
+
+
 }  // namespace
 }  // namespace easel::game::test

@@ -71,13 +71,20 @@ TEST_F(Desk, APaidPileWaitsItsGuardTimeThenGoesToThePlayer) {
     CoinParent* pile = FindObjectOfType<CoinParent>();
     ASSERT_NE(pile, nullptr);
     Ref<CoinParent> ref(pile);
-    // 0.15 s of landing jump and 0.5 s of wait; meanwhile the coins fall onto the desk's
-    // money place and lie there.
+    // 0.15 s of landing jump and at least 0.5 s of wait; meanwhile the coins fall onto the
+    // desk's money place and lie there.
     Step(31);  // 0.62 s
     ASSERT_TRUE(ref);
     EXPECT_FALSE(ref->isCollectible);
-    Step(4);
-    EXPECT_TRUE(ref->isCollectible) << "collectible 0.65 s after paying";
+    // Collectible once the wait is over and the coins lie still on the floor.
+    int frames = 31;
+    while (ref && !ref->isCollectible && frames < 200) {
+        Step();
+        ++frames;
+    }
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->isCollectible);
+    EXPECT_LE(frames, 60) << "collectible within 1.2 s of paying";
     Step(60);
     const Vec3 money = desk->moneyPos->transform().position();
     for (const auto& coin : ref->coins) {
