@@ -297,19 +297,29 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     com /= static_cast<float>(solids.size());
     b->comLocal_ = invRot * (com - objPos);
 
-    b->compound_ = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
-    for (std::size_t i = 0; i < solids.size(); ++i) {
-        Collider* c = solids[i];
-        const Transform& ct = c->transform();
-        const btTransform local = bt::Pose(invRot * (c->worldCenter() - com), invRot * ct.rotation());
-        b->compound_->addChildShape(local, c->shape_.get());
-        c->childIndex_ = static_cast<int>(i);
+    // A body of one collider on its own object (a coin, a person) is that collider's convex
+    // shape itself: Bullet sweeps only convex bodies against what they would pass through in
+    // one step, and a coin falling onto the floor in steps of 0.04 s came out below it.
+    btCollisionShape* shape = nullptr;
+    if (solids.size() == 1 && &solids[0]->transform() == &t && solids[0]->shape_->isConvex()) {
+        shape = solids[0]->shape_.get();
+        solids[0]->childIndex_ = 0;
+    } else {
+        b->compound_ = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+        for (std::size_t i = 0; i < solids.size(); ++i) {
+            Collider* c = solids[i];
+            const Transform& ct = c->transform();
+            const btTransform local = bt::Pose(invRot * (c->worldCenter() - com), invRot * ct.rotation());
+            b->compound_->addChildShape(local, c->shape_.get());
+            c->childIndex_ = static_cast<int>(i);
+        }
+        shape = b->compound_.get();
     }
 
     const float mass = b->isKinematic ? 0.0f : std::max(b->mass, 0.001f);
     btVector3 inertia(0, 0, 0);
-    if (mass > 0) b->compound_->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound_.get(), inertia);
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = bt::Pose(com, objRot);
     info.m_friction = kFriction;
     info.m_restitution = 0;
@@ -333,7 +343,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
         rb->setAngularVelocity(b->freezeRotation ? btVector3(0, 0, 0) : bt::ToBt(b->angularVelocity_));
         // Small fast bodies (coins) sweep their motion so they cannot pass through a thin desk.
         btVector3 lo, hi;
-        b->compound_->getAabb(btTransform::getIdentity(), lo, hi);
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         const float smallest = std::min({half.x(), half.y(), half.z()});
         rb->setCcdMotionThreshold(smallest);
@@ -380,7 +390,13 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         if (c->childIndex_ < 0 || roleChanged || shapeChanged) {
             owner->structureDirty_ = true;
             MarkMoved(owner);
-        } else if (owner->compound_ && owner->body_) {
+        } else if (!owner->compound_) {
+            // The body is this collider's own shape: only a new centre moves it within the body.
+            if (c->center_ != c->syncedCenter_) {
+                owner->structureDirty_ = true;
+                MarkMoved(owner);
+            }
+        } else if (owner->body_) {
             // A child collider moved within its body: move its child shape.
             const Transform& bodyT = owner->transform();
             const Quat invRot = glm::inverse(bodyT.rotation());
@@ -493,7 +509,11 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex)
     if (obj->getUserIndex() == kTagCollider) return static_cast<Collider*>(obj->getUserPointer());
     if (obj->getUserIndex() != kTagBody) return nullptr;
     auto* b = static_cast<Rigidbody*>(obj->getUserPointer());
-    if (!b->compound_ || childIndex < 0 || childIndex >= b->compound_->getNumChildShapes()) return nullptr;
+    if (!b->compound_) {
+        const btCollisionShape* shape = obj->getCollisionShape();
+        return shape && !shape->isCompound() ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
+    }
+    if (childIndex < 0 || childIndex >= b->compound_->getNumChildShapes()) return nullptr;
     return static_cast<Collider*>(b->compound_->getChildShape(childIndex)->getUserPointer());
 }
 

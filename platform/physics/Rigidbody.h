@@ -64,7 +64,7 @@ private:
     std::size_t worldIndex_ = 0;
     std::size_t changedIndex_ = static_cast<std::size_t>(-1);  // slot in the world's list of moved bodies
     std::unique_ptr<btRigidBody> body_;        // none while the body has no solid collider
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btCompoundShape> compound_;  // none for a body of one collider on its own object
     std::vector<Collider*> members_;           // colliders that belong to this body
     Vec3 comLocal_{0, 0, 0};                   // centre of mass in the object's frame (unscaled)
     Vec3 velocity_{0, 0, 0};                   // kept while body_ is absent

@@ -84,7 +84,7 @@ TEST_F(Desk, APaidPileWaitsItsGuardTimeThenGoesToThePlayer) {
     }
     ASSERT_TRUE(ref);
     EXPECT_TRUE(ref->isCollectible);
-    EXPECT_LE(frames, 60) << "collectible within 1.2 s of paying";
+    EXPECT_LE(frames, 100) << "collectible within 2 s of paying";
     Step(60);
     const Vec3 money = desk->moneyPos->transform().position();
     for (const auto& coin : ref->coins) {

@@ -53,6 +53,28 @@ TEST_F(BodiesTest, FiveCoinsFallOntoABoxAndComeToRest) {
     EXPECT_EQ(hits[0].collider->gameObject().name, "desk");
 }
 
+// A coin dropped onto the shop's floor (0.2 units thick) lands on it at every physics step the
+// game uses; in steps of 0.04 s from 2 units up it used to come out below the floor and fall
+// for ever.
+TEST(BodiesFalling, ACoinDroppedOntoTheFloorStaysOnItAtEveryStep) {
+    for (const float step : {0.02f, 0.04f}) {
+        for (const float height : {1.0f, 2.0f, 4.0f}) {
+            PhysicsScene s;
+            s.engine.time().fixedDeltaTime = step;
+            s.Box("floor", {0, -0.1f, 0}, {20, 0.2f, 20});
+            GameObject* coin = s.Object("coin", {0, height, 0});
+            coin->transform().SetLocalScale({0.34f, 0.07f, 0.34f});
+            coin->AddComponent<BoxCollider>();
+            auto* rb = coin->AddComponent<Rigidbody>();
+            rb->mass = 0.1f;
+            for (int i = 0; i < 60; ++i) s.engine.Step(0.05f);
+            const float y = coin->transform().position().y;
+            EXPECT_GT(y, 0.0f) << "step " << step << ", from " << height;
+            EXPECT_LT(y, 0.2f) << "step " << step << ", from " << height;
+        }
+    }
+}
+
 TEST_F(BodiesTest, VelocityMovesADynamicBody) {
     struct Case {
         const char* name;
