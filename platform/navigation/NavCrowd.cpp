@@ -46,7 +46,8 @@ NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxRadius) : mesh_(mesh) 
     }
     crowd_->getEditableFilter(0)->setIncludeFlags(kNavWalkable);
     crowd_->getEditableFilter(0)->setExcludeFlags(0);
-    // One avoidance set-up of good quality: a shop has tens of agents, not thousands.
+    // One avoidance set-up of good quality (30 velocity samples an agent): a shop has tens of
+    // agents, not thousands.
     dtObstacleAvoidanceParams av{};
     av.velBias = 0.5f;
     av.weightDesVel = 2.0f;
@@ -56,8 +57,8 @@ NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxRadius) : mesh_(mesh) 
     av.horizTime = 2.5f;
     av.gridSize = 33;
     av.adaptiveDivs = 7;
-    av.adaptiveRings = 3;
-    av.adaptiveDepth = 3;
+    av.adaptiveRings = 2;
+    av.adaptiveDepth = 2;
     crowd_->setObstacleAvoidanceParams(0, &av);
 }
 
@@ -147,7 +148,22 @@ void NavCrowd::Place(int slot, const Vec3& position) {
 }
 
 void NavCrowd::Update(float dt) {
-    if (crowd_ && dt > 0) crowd_->update(dt, nullptr);
+    if (!crowd_ || dt <= 0) return;
+    // Avoidance samples velocities against the neighbours and the walls near an agent; one that
+    // stands, or had nobody near at the last update, just follows its path (the mesh keeps it
+    // off the walls). The neighbours are those of the last update: within 12 radii, so one
+    // frame late is still far away.
+    for (int i = 0; i < crowd_->getAgentCount(); ++i) {
+        dtCrowdAgent* a = crowd_->getEditableAgent(i);
+        if (!a || !a->active || !(a->params.updateFlags & DT_CROWD_SEPARATION)) continue;
+        const bool walking = a->targetState == DT_CROWDAGENT_TARGET_VALID || a->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                             a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                             a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+        const bool avoid = walking && a->nneis > 0;
+        if (avoid) a->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        else a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    }
+    crowd_->update(dt, nullptr);
 }
 
 Vec3 NavCrowd::Position(int slot) const {
