@@ -81,7 +81,7 @@ CustomerAI* CustomerSpawner::TrySpawnCustomer() {
 }
 
 void CustomerSpawner::UpdateAvailableShelveAreas() {
-    for (ShelfInteractionArea* area : shelfAreas_.Active(gameObject().scene() ? *gameObject().scene() : Engine::Current()->activeScene())) {
+    for (ShelfInteractionArea* area : ListedInOrder<ShelfInteractionArea>()) {
         const bool targeted = std::any_of(allCustomerAI.begin(), allCustomerAI.end(), [&](const Ref<CustomerAI>& c) {
             return c && c->myTargetShelfArea.get() == area;
         });

@@ -14,7 +14,6 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneWalkCache.h"
 #include "products/ShelfInteractionArea.h"
 #include "platform/data/ContentTemplateRef.h"
 
@@ -63,7 +62,6 @@ public:
 
 private:
     void RefreshCustomers();
-    SceneWalkCache<ShelfInteractionArea> shelfAreas_;
 };
 
 }  // namespace easel::game

@@ -56,7 +56,7 @@ void AssistantManager::TryAssistantShelveTarget(Assistant* _assistant) {
 }
 
 void AssistantManager::UpdateAvailableShelveAreas() {
-    for (ShelfInteractionArea* area : shelfAreas_.Active(*gameObject().scene())) {
+    for (ShelfInteractionArea* area : ListedInOrder<ShelfInteractionArea>()) {
         const bool targeted = std::any_of(ActiveAssistantList.begin(), ActiveAssistantList.end(), [&](const Ref<Assistant>& a) {
             return a && a->myTargetShelfArea.get() == area;
         });
@@ -87,8 +87,7 @@ void AssistantManager::AttachRandomShelf(Assistant* _assistant) {
 
 void AssistantManager::AttachRandomStackArea(Assistant* _assistant) {
     if (!_assistant) return;
-    std::vector<StackArea*> piles;
-    gameObject().scene()->FindObjectsOfType(piles);
+    std::vector<StackArea*> piles = ListedInOrder<StackArea>();
     std::erase_if(piles, [](const StackArea* p) { return p->count() < 1 || p->assistant; });
     if (piles.empty()) return;
     const int i = piles.size() > 1 ? Engine::Current()->random().Range(0, static_cast<int>(piles.size())) : 0;

@@ -10,7 +10,6 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
-#include "platform/core/SceneWalkCache.h"
 #include "products/ShelfInteractionArea.h"
 #include "unlocks/UpgradeTargets.h"
 
@@ -38,9 +37,6 @@ public:
     int assistantCount() const override { return static_cast<int>(assistantList.size()); }
     void HireAssistant(int n) override;
     void SpeedUpAssistants() override;
-
-private:
-    SceneWalkCache<ShelfInteractionArea> shelfAreas_;  // asked by every waiting assistant, every frame
 };
 
 }  // namespace easel::game

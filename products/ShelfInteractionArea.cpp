@@ -1,11 +1,15 @@
 #include "products/ShelfInteractionArea.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/data/Fields.h"
 #include "products/Shelf.h"
 #include "products/ShelfParent.h"
 
 namespace easel::game {
+
+void ShelfInteractionArea::OnEnable() { JoinList(*this, listed_); }
+void ShelfInteractionArea::OnDisable() { listed_.Leave(); }
 
 void ShelfInteractionArea::Start() {
     I_Interactive::Start();

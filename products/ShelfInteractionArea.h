@@ -5,8 +5,8 @@
 // visit and asks for an interstitial advert.
 #include <vector>
 
+#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneWalkCache.h"
 #include "unlocks/LockedAreaInteraction.h"
 
 namespace easel::game {
@@ -31,18 +31,16 @@ public:
     bool GroupUnlocked() const;
 
     void Start() override;
-    void OnTransformParentChanged() override {
-        LockedAreaInteraction::OnTransformParentChanged();
-        walkCount_.Moved();
-    }
+    // Every enabled area is in its engine's list (ListedInOrder<ShelfInteractionArea>): the
+    // spawner and the assistants' manager look for free shelf areas every frame.
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     LockedArea* payDownOwner() const override;
 
 private:
-    // The spawner and the assistants' manager look for free shelf areas every frame; they
-    // keep the scene's areas until one is made, removed or moved (SceneWalkCache).
-    WalkCount<ShelfInteractionArea> walkCount_;
+    ListEntry listed_;
 };
 
 }  // namespace easel::game

@@ -10,6 +10,8 @@
 namespace easel::game {
 
 void StackArea::Start() { I_Interactive::Start(); }
+void StackArea::OnEnable() { JoinList(*this, listed_); }
+void StackArea::OnDisable() { listed_.Leave(); }
 
 void StackArea::OnInteractionEnter() {
     if (stackAreaArrow) {

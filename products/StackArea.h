@@ -8,6 +8,7 @@
 // that painting, each take lowers it by 0.12, so the paintings lie 0.12 apart in height.
 #include <vector>
 
+#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
 #include "player/I_Interactive.h"
 
@@ -44,6 +45,13 @@ public:
 
     void Start() override;
     void OnInteractionEnter() override;
+    // Every enabled pile is in its engine's list (ListedInOrder<StackArea>): waiting
+    // assistants look for a stocked pile every frame.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel::game
