@@ -2,8 +2,9 @@
 // walks a shop keeper makes all the time: a player who only carries paintings and serves the
 // desk must not buy the rug on the way. Checked on the level as the game loads it, with the
 // places the player goes to (piles, shelf groups, the desk, the draw areas, the stand, the
-// gate) and the straight walks between them; and by play: a picture painted and sold to a VIP,
-// the player standing in the VIP's offer ring through the haggle.
+// gate) and the shortest walks between them round the furniture; and by play: a picture
+// painted and sold to a VIP, the player standing in the VIP's offer ring through the haggle.
+// In every level, no plain area reaches into another place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
