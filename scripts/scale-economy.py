@@ -23,7 +23,7 @@ MONEY_MIN = {1: 180, 2: 400, 3: 800, 4: 1300, 5: 3000}
 # A shelf group's price starts at ShelfParentStartMoney and rises by it with each group started
 # (ShelfParentNewMoney is the price now); level 5's ten groups would cost more than twice its
 # gate at the factor's price.
-SHELF_START = {5: 150}
+SHELF_START = {5: 120}
 
 ECONOMY_LISTS = ["PlayerLevelUpMoney", "ChargeSpeedLevelUpMoney", "AssistantsOpeningMoney",
                  "AssistantsSpeedLevelUpMoney", "AssistantsCapacityLevelUpMoney"]
