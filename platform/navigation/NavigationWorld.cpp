@@ -377,8 +377,12 @@ void NavigationWorld::MoveAgent(NavMeshAgent& a, float dt) {
         t.SetEulerAngles(e);
     }
     a.syncedVersion_ = t.version();
+    Vec3 end;
+    // The path is never shorter than the straight line to its end: the corners are looked
+    // up only once that line is within the stopping distance.
     if (a.hasDestination_ && !a.arrived_ && a.stoppingDistance > 0 &&
-        crowd_->PathState(a.slot_) == NavPathState::Valid) {
+        crowd_->PathState(a.slot_) == NavPathState::Valid && crowd_->PathEnd(a.slot_, end) &&
+        glm::length(end - pos) <= a.stoppingDistance) {
         const float left = crowd_->RemainingPathLength(a.slot_);
         if (left >= 0 && left <= a.stoppingDistance) {
             a.arrived_ = true;
