@@ -152,7 +152,7 @@ public:
         const LevelUpFeaturesDataSO* e = f ? f->levelUpFeaturesDataSO.get() : nullptr;
         if (!e || !stand_ || !stand_->activeInHierarchy()) return;
         if (!e->CashierOpen) offer("Cashier", e->CashierOpeningMoney);
-        const auto* roster = Engine::Current()->activeScene().FindImplementation<game::AssistantRoster>();
+        const game::AssistantRoster* roster = Roster();
         const bool hired[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
         for (int n = 0; n < 3 && roster && n < roster->assistantCount(); ++n)
             if (!hired[n]) offer("Assistant " + std::to_string(n + 1), PriceAt(e->AssistantsOpeningMoney, n));
@@ -179,9 +179,21 @@ public:
     }
 
 private:
+    // The scene's first assistant roster on an active object, as FindImplementation finds it;
+    // kept while its object stays active, since a walk of the whole scene every frame cost a
+    // quarter of a level's time.
+    const game::AssistantRoster* Roster() {
+        if (const Component* c = roster_.get(); c && c->gameObject().activeInHierarchy())
+            return dynamic_cast<const game::AssistantRoster*>(c);
+        auto* found = Engine::Current()->activeScene().FindImplementation<game::AssistantRoster>();
+        roster_ = dynamic_cast<Component*>(found);
+        return found;
+    }
+
     double start_ = 0;
     std::vector<Ref<LockedArea>> areas_;
     Ref<GameObject> stand_;
+    Ref<Component> roster_;
     std::map<std::string, int> counted_;  // what -> the price it was counted at
 };
 
