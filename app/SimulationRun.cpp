@@ -23,6 +23,7 @@
 #include "shell/UIManager.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/NextLevelParent.h"
+#include "unlocks/StandOffers.h"
 #include "unlocks/UpgradeInteractionArea.h"
 #include "unlocks/UpgradeTargets.h"
 
@@ -151,22 +152,10 @@ public:
         const game::LevelUpFeatures* f = game::LevelUpFeatures::Instance.get();
         const LevelUpFeaturesDataSO* e = f ? f->levelUpFeaturesDataSO.get() : nullptr;
         if (!e || !stand_ || !stand_->activeInHierarchy()) return;
-        if (!e->CashierOpen) offer("Cashier", e->CashierOpeningMoney);
-        const game::AssistantRoster* roster = Roster();
-        const bool hired[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
-        for (int n = 0; n < 3 && roster && n < roster->assistantCount(); ++n)
-            if (!hired[n]) offer("Assistant " + std::to_string(n + 1), PriceAt(e->AssistantsOpeningMoney, n));
-        auto next = [&](const std::string& what, int level, const std::vector<int>& prices) {
-            offer(what + " " + std::to_string(level + 1), PriceAt(prices, level));
-        };
-        if (const game::Player* p = game::Player::Instance.get())
-            if (const game::PlayerDataSO* d = p->playerDataSO.get()) next("Capacity", d->playerLevelNumber, e->PlayerLevelUpMoney);
-        next("Charging speed", e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney);
-        // The stand takes the assistants' upgrades only with the first or the third hired.
-        if (e->Assistant1Open || e->Assistant3Open) {
-            next("Assistant speed", e->AssistantSpeedLevelNumber, e->AssistantsSpeedLevelUpMoney);
-            next("Assistant capacity", e->AssistantCapacityLevelNumber, e->AssistantsCapacityLevelUpMoney);
-        }
+        game::StandOfferList stand;
+        if (!game::CurrentStandOffers(Roster(), stand)) return;
+        for (const game::StandOffer& o : stand)
+            if (o.onSale()) offer(game::PurchaseName(o), o.price);
     }
 
     // A purchase the watch did not see coming (bought within the frame it became affordable)

@@ -36,6 +36,7 @@
 #include "unlocks/UpgradeInteractionArea.h"
 #include "unlocks/UpgradeTargets.h"
 #include "unlocks/Area.h"
+#include "unlocks/StandOffers.h"
 
 namespace easel::game {
 namespace {
@@ -173,44 +174,31 @@ LevelUpFeaturesDataSO* Economy() {
     return f ? f->levelUpFeaturesDataSO.get() : nullptr;
 }
 
-// The cheapest purchase the stand offers now (a hire or the next level of an upgrade); 0 when
-// it offers nothing.
+// The level's assistant roster, from the bot's lists (the stand hires through it).
+const AssistantRoster* Roster() { return FirstActive<AssistantManager>(); }
+
+// What the stand offers now, as its canvas shows it; false while the level has no economy.
+bool StandOffersNow(StandOfferList& offers) { return ThePlayer() && CurrentStandOffers(Roster(), offers); }
+
+// The price of the cheapest purchase the stand has for sale now (a hire or the next level of an
+// upgrade); 0 when it has none.
 int CheapestAtStand(bool staff, bool upgrades) {
-    const LevelUpFeaturesDataSO* e = Economy();
-    if (!e || !ThePlayer()) return 0;
-    int best = 0;
-    auto consider = [&](int price) {
-        if (!best || price < best) best = price;
-    };
-    auto next = [&](int counter, const std::vector<int>& prices) {
-        if (counter >= 0 && static_cast<std::size_t>(counter) < prices.size()) consider(prices[static_cast<std::size_t>(counter)]);
-    };
-    if (staff && !e->CashierOpen) consider(e->CashierOpeningMoney);
-    const AssistantRoster* roster = Engine::Current()->activeScene().FindImplementation<AssistantRoster>();
-    const int hireable = roster ? roster->assistantCount() : 0;
-    const bool open[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
-    for (int n = 0; n < 3 && n < hireable && static_cast<std::size_t>(n) < e->AssistantsOpeningMoney.size(); ++n)
-        if (staff && !open[n]) consider(e->AssistantsOpeningMoney[static_cast<std::size_t>(n)]);
-    if (!upgrades) return best;
-    if (const PlayerDataSO* data = ThePlayer()->playerDataSO.get()) next(data->playerLevelNumber, e->PlayerLevelUpMoney);
-    next(e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney);
-    if (open[0] || open[1] || open[2]) {
-        next(e->AssistantSpeedLevelNumber, e->AssistantsSpeedLevelUpMoney);
-        next(e->AssistantCapacityLevelNumber, e->AssistantsCapacityLevelUpMoney);
-    }
-    return best;
+    StandOfferList offers;
+    if (!StandOffersNow(offers)) return 0;
+    const StandOffer* cheapest = CheapestOnSale(offers, staff, upgrades);
+    return cheapest ? cheapest->price : 0;
 }
 
 // The price of the cashier while it is not hired, then of the first assistant while none is;
-// 0 once both work (or the level has no assistant to hire).
+// 0 once both work (or the stand has no assistant for sale).
 int NextStaffPrice() {
-    const LevelUpFeaturesDataSO* e = Economy();
-    if (!e) return 0;
-    if (!e->CashierOpen) return e->CashierOpeningMoney;
-    const AssistantRoster* roster = Engine::Current()->activeScene().FindImplementation<AssistantRoster>();
-    if (!roster || roster->assistantCount() == 0 || e->AssistantsOpeningMoney.empty()) return 0;
-    if (e->Assistant1Open || e->Assistant2Open || e->Assistant3Open) return 0;
-    return e->AssistantsOpeningMoney.front();
+    StandOfferList offers;
+    if (!StandOffersNow(offers)) return 0;
+    if (const StandOffer& cashier = Offer(offers, StandItem::Cashier); !cashier.done()) return cashier.price;
+    for (StandItem hire : {StandItem::Assistant1, StandItem::Assistant2, StandItem::Assistant3})
+        if (Offer(offers, hire).done()) return 0;
+    const StandOffer& first = Offer(offers, StandItem::Assistant1);
+    return first.onSale() ? first.price : 0;
 }
 
 NextLevelParent* Gate() {

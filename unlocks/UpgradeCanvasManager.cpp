@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/UIButton.h"
@@ -15,6 +16,7 @@
 #include "shell/LevelUpFeaturesDataSO.h"
 #include "shell/PlayerDataSO.h"
 #include "unlocks/AssistantButton.h"
+#include "unlocks/UpgradeTargets.h"
 
 namespace easel::game {
 namespace {
@@ -33,29 +35,26 @@ UIText* PriceText(GameObject* button) {
     GameObject* c = Child(button, 0);
     return c ? c->GetComponentInChildren<UIText>(true) : nullptr;
 }
-// The price of a table at a counter; past the end there is nothing to buy.
-bool PriceAt(const std::vector<int>& table, int counter, int& price) {
-    if (counter < 0 || static_cast<std::size_t>(counter) >= table.size()) return false;
-    price = table[static_cast<std::size_t>(counter)];
-    return true;
-}
-// A level button: done once its counter reaches the table's length.
-void LevelButton(GameObject* button, int counter, const std::vector<int>& table) {
-    int price = 0;
-    if (!PriceAt(table, counter, price)) {
-        UpgradeCanvasManager::ShowDone(button, kLevelOrnament);
-        return;
+// How a purchase button shows its offer: done, its price and whether it can be pressed (for
+// sale and covered by the wallet), or its price (if any) without a press.
+void ShowOffer(GameObject* button, const StandOffer& o, int ornamentChild) {
+    switch (o.status) {
+        case StandOffer::Status::Absent: return;
+        case StandOffer::Status::Done: UpgradeCanvasManager::ShowDone(button, ornamentChild); return;
+        case StandOffer::Status::OnSale: {
+            const bool affordable = Wallet() >= o.price;
+            UpgradeCanvasManager::ShowPrice(button, o.price, affordable, affordable);
+            return;
+        }
+        case StandOffer::Status::Shown:
+            if (o.hasPrice) {
+                UpgradeCanvasManager::ShowPrice(button, o.price, false, false);
+            } else if (button) {
+                if (auto* b = button->GetComponent<UIButton>()) b->interactable = false;
+                if (auto* shadow = button->GetComponent<UIShadow>()) shadow->SetEnabled(false);
+            }
+            return;
     }
-    const bool affordable = Wallet() >= price;
-    UpgradeCanvasManager::ShowPrice(button, price, affordable, affordable);
-}
-void HireButton(GameObject* button, bool hired, int price) {
-    if (hired) {
-        UpgradeCanvasManager::ShowDone(button, kHireOrnament);
-        return;
-    }
-    const bool affordable = Wallet() >= price;
-    UpgradeCanvasManager::ShowPrice(button, price, affordable, affordable);
 }
 // "now > next" from a value table at a level counter; only "now" once there is no next level.
 template <class V>
@@ -90,85 +89,83 @@ void UpgradeCanvasManager::ShowPrice(GameObject* button, int price, bool interac
     if (UIText* text = PriceText(button)) text->text = std::to_string(price);
 }
 
+bool UpgradeCanvasManager::Offers(StandOfferList& out) const {
+    const Scene* scene = gameObject().scene();
+    return CurrentStandOffers(scene ? scene->FindImplementation<AssistantRoster>() : nullptr, out);
+}
+
 void UpgradeCanvasManager::TextRefresh() {
-    CashierText();
-    AssistantText();
-    PlayerCapacityText();
-    ChargeSpeedText();
-    AssistantCapacityText();
-    AssistantSpeedText();
+    StandOfferList offers;
+    if (!Offers(offers)) return;
+    ShowCashier(offers);
+    ShowAssistants(offers);
+    ShowCapacity(offers);
+    ShowChargeSpeed(offers);
+    ShowAssistantCapacity(offers);
+    ShowAssistantSpeed(offers);
 }
 
 void UpgradeCanvasManager::CashierText() {
-    const LevelUpFeaturesDataSO* e = LevelEconomy();
-    if (!e) return;
-    HireButton(cashierCreateButton.get(), e->CashierOpen, e->CashierOpeningMoney);
+    if (StandOfferList offers; Offers(offers)) ShowCashier(offers);
+}
+void UpgradeCanvasManager::AssistantText() {
+    if (StandOfferList offers; Offers(offers)) ShowAssistants(offers);
+}
+void UpgradeCanvasManager::PlayerCapacityText() {
+    if (StandOfferList offers; Offers(offers)) ShowCapacity(offers);
+}
+void UpgradeCanvasManager::ChargeSpeedText() {
+    if (StandOfferList offers; Offers(offers)) ShowChargeSpeed(offers);
+}
+void UpgradeCanvasManager::AssistantCapacityText() {
+    if (StandOfferList offers; Offers(offers)) ShowAssistantCapacity(offers);
+}
+void UpgradeCanvasManager::AssistantSpeedText() {
+    if (StandOfferList offers; Offers(offers)) ShowAssistantSpeed(offers);
 }
 
-void UpgradeCanvasManager::AssistantText() {
-    const LevelUpFeaturesDataSO* e = LevelEconomy();
-    if (!e) return;
-    const bool flags[3] = {e->Assistant1Open, e->Assistant2Open, e->Assistant3Open};
+void UpgradeCanvasManager::ShowCashier(const StandOfferList& offers) {
+    ShowOffer(cashierCreateButton.get(), Offer(offers, StandItem::Cashier), kHireOrnament);
+}
+
+void UpgradeCanvasManager::ShowAssistants(const StandOfferList& offers) {
     for (GameObject* button : {assistant1CreateButton.get(), assistant2CreateButton.get(), assistant3CreateButton.get()}) {
         const auto* ab = button ? button->GetComponent<AssistantButton>() : nullptr;
-        int price = 0;
-        // A number outside the price table is an authoring error: the button shows nothing new.
-        if (!ab || ab->assistantNumber < 0 || ab->assistantNumber > 2 ||
-            !PriceAt(e->AssistantsOpeningMoney, ab->assistantNumber, price))
-            continue;
-        HireButton(button, flags[ab->assistantNumber], price);
+        // A number outside the three is an authoring error: the button shows nothing new.
+        if (!ab || ab->assistantNumber < 0 || ab->assistantNumber > 2) continue;
+        const auto item = static_cast<StandItem>(static_cast<int>(StandItem::Assistant1) + ab->assistantNumber);
+        ShowOffer(button, Offer(offers, item), kHireOrnament);
     }
 }
 
-void UpgradeCanvasManager::PlayerCapacityText() {
+void UpgradeCanvasManager::ShowCapacity(const StandOfferList& offers) {
+    const StandOffer& o = Offer(offers, StandItem::Capacity);
+    if (o.status == StandOffer::Status::Absent) return;  // no player data
     const LevelUpFeaturesDataSO* e = LevelEconomy();
-    const Player* p = Player::Instance.get();
-    if (!e || !p || !p->playerDataSO) return;
-    const int level = p->playerDataSO->playerLevelNumber;
-    LevelButton(yourCapacityButton.get(), level, e->PlayerLevelUpMoney);
-    ValueText(capacityValueText, e->PlayerCapacity, level, static_cast<int>(e->PlayerLevelUpMoney.size()), 0);
+    ShowOffer(yourCapacityButton.get(), o, kLevelOrnament);
+    ValueText(capacityValueText, e->PlayerCapacity, o.level, static_cast<int>(e->PlayerLevelUpMoney.size()), 0);
 }
 
-void UpgradeCanvasManager::ChargeSpeedText() {
+void UpgradeCanvasManager::ShowChargeSpeed(const StandOfferList& offers) {
+    const StandOffer& o = Offer(offers, StandItem::ChargingSpeed);
     const LevelUpFeaturesDataSO* e = LevelEconomy();
-    if (!e) return;
-    LevelButton(chargeSpeedUpButton.get(), e->ChargeSpeedLevelNumber, e->ChargeSpeedLevelUpMoney);
-    ValueText(chargeSpeedValueText, e->ChargeSpeed, e->ChargeSpeedLevelNumber, static_cast<int>(e->ChargeSpeedLevelUpMoney.size()), 2);
+    ShowOffer(chargeSpeedUpButton.get(), o, kLevelOrnament);
+    ValueText(chargeSpeedValueText, e->ChargeSpeed, o.level, static_cast<int>(e->ChargeSpeedLevelUpMoney.size()), 2);
 }
 
-namespace {
-// The assistants' level buttons count only the first and third assistant as hired (the
-// second alone leaves them off). Without either they show the next price, not pressable.
-void AssistantLevelButton(GameObject* button, int counter, const std::vector<int>& table) {
+void UpgradeCanvasManager::ShowAssistantCapacity(const StandOfferList& offers) {
+    const StandOffer& o = Offer(offers, StandItem::AssistantCapacity);
     const LevelUpFeaturesDataSO* e = LevelEconomy();
-    if (!e) return;
-    if (e->Assistant1Open || e->Assistant3Open) {
-        LevelButton(button, counter, table);
-        return;
-    }
-    int price = 0;
-    if (PriceAt(table, counter, price)) UpgradeCanvasManager::ShowPrice(button, price, false, false);
-    else if (button) {
-        if (auto* b = button->GetComponent<UIButton>()) b->interactable = false;
-        if (auto* shadow = button->GetComponent<UIShadow>()) shadow->SetEnabled(false);
-    }
-}
-}  // namespace
-
-void UpgradeCanvasManager::AssistantCapacityText() {
-    const LevelUpFeaturesDataSO* e = LevelEconomy();
-    if (!e) return;
-    AssistantLevelButton(assistantCapacityButton.get(), e->AssistantCapacityLevelNumber, e->AssistantsCapacityLevelUpMoney);
-    ValueText(assistantCapacityValueText, e->AssistantCapacity, e->AssistantCapacityLevelNumber,
+    ShowOffer(assistantCapacityButton.get(), o, kLevelOrnament);
+    ValueText(assistantCapacityValueText, e->AssistantCapacity, o.level,
               static_cast<int>(e->AssistantsCapacityLevelUpMoney.size()), 0);
 }
 
-void UpgradeCanvasManager::AssistantSpeedText() {
+void UpgradeCanvasManager::ShowAssistantSpeed(const StandOfferList& offers) {
+    const StandOffer& o = Offer(offers, StandItem::AssistantSpeed);
     const LevelUpFeaturesDataSO* e = LevelEconomy();
-    if (!e) return;
-    AssistantLevelButton(assistantSpeedUpButton.get(), e->AssistantSpeedLevelNumber, e->AssistantsSpeedLevelUpMoney);
-    ValueText(assistantSpeedValueText, e->AssistantSpeed, e->AssistantSpeedLevelNumber,
-              static_cast<int>(e->AssistantsSpeedLevelUpMoney.size()), 1);
+    ShowOffer(assistantSpeedUpButton.get(), o, kLevelOrnament);
+    ValueText(assistantSpeedValueText, e->AssistantSpeed, o.level, static_cast<int>(e->AssistantsSpeedLevelUpMoney.size()), 1);
 }
 
 static TypeRegistrar reg([] {

@@ -8,9 +8,13 @@
 // Each purchase button has an image, a shadow and this child layout: child 0 holds the price
 // text, child 1 the done mark (hidden until done), child 2 (hire buttons) or child 3 (level
 // buttons) an ornament hidden once done.
+//
+// What each button shows is the stand's offer list (StandOffers.h), read afresh at every
+// refresh.
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "unlocks/StandOffers.h"
 
 namespace easel {
 class UIText;
@@ -47,6 +51,16 @@ public:
     // How one purchase button looks: done, or its price and whether it can be pressed.
     static void ShowDone(GameObject* button, int ornamentChild);
     static void ShowPrice(GameObject* button, int price, bool interactable, bool shadowOn);
+
+private:
+    // The stand's offers now, with the scene's assistant roster; false without an economy.
+    bool Offers(StandOfferList& out) const;
+    void ShowCashier(const StandOfferList& offers);
+    void ShowAssistants(const StandOfferList& offers);
+    void ShowCapacity(const StandOfferList& offers);
+    void ShowChargeSpeed(const StandOfferList& offers);
+    void ShowAssistantCapacity(const StandOfferList& offers);
+    void ShowAssistantSpeed(const StandOfferList& offers);
 };
 
 }  // namespace easel::game

@@ -3,6 +3,7 @@
 // the staff and the stack through their interfaces. A small shop built in code.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/support/GameSounds.h"
 #include "tests/support/ShopFixture.h"
 #include "unlocks/AssistantButton.h"
+#include "unlocks/StandOffers.h"
 #include "unlocks/Upgrade.h"
 #include "unlocks/UpgradeCanvasManager.h"
 #include "unlocks/UpgradeInteractionArea.h"
@@ -234,6 +236,55 @@ TEST_F(UpgradeTest, OnlyTheSecondAssistantLeavesTheAssistantLevelsOff) {
     upgrade->AssistantCreate(Button(canvasManager->assistant3CreateButton));
     EXPECT_TRUE(Button(canvasManager->assistantSpeedUpButton)->interactable);
     EXPECT_TRUE(Button(canvasManager->assistantCapacityButton)->interactable);
+}
+
+// Every button shows the stand's offer list: pressable exactly when its offer is for sale and
+// the wallet covers it, with the offer's price, and the done mark exactly when it is done. The
+// states build on each other (a done mark stays).
+TEST_F(UpgradeTest, EveryButtonShowsTheStandsOffer) {
+    const Ref<GameObject> UpgradeCanvasManager::*buttons[kStandItems] = {
+        &UpgradeCanvasManager::cashierCreateButton,    &UpgradeCanvasManager::assistant1CreateButton,
+        &UpgradeCanvasManager::assistant2CreateButton, &UpgradeCanvasManager::assistant3CreateButton,
+        &UpgradeCanvasManager::yourCapacityButton,     &UpgradeCanvasManager::chargeSpeedUpButton,
+        &UpgradeCanvasManager::assistantSpeedUpButton, &UpgradeCanvasManager::assistantCapacityButton};
+    const struct {
+        const char* name;
+        std::function<void()> state;
+    } states[] = {
+        {"fresh", [] {}},
+        {"the second assistant alone", [&] { economy->Assistant2Open = true; }},
+        {"the first assistant, charging bought out",
+         [&] {
+             economy->Assistant1Open = true;
+             economy->ChargeSpeedLevelNumber = 3;
+         }},
+        {"a list of two assistants", [&] { staff->count = 2; }},
+        {"everything bought out",
+         [&] {
+             economy->CashierOpen = economy->Assistant3Open = true;
+             playerData->playerLevelNumber = 3;
+             economy->AssistantSpeedLevelNumber = economy->AssistantCapacityLevelNumber = 2;
+         }},
+    };
+    SetWallet(1000);
+    for (const auto& s : states) {
+        s.state();
+        canvasManager->TextRefresh();
+        const StandOfferList offers = StandOffers(*economy, playerData->playerLevelNumber, staff->count);
+        for (int i = 0; i < kStandItems; ++i) {
+            const StandOffer& o = offers[i];
+            const Ref<GameObject>& b = canvasManager->*buttons[i];
+            EXPECT_EQ(Button(b)->interactable, o.affordable(1000)) << s.name << ", button " << b->name;
+            EXPECT_EQ(Done(b), o.done()) << s.name << ", button " << b->name;
+            if (!o.done() && o.hasPrice) {
+                EXPECT_EQ(Price(b), std::to_string(o.price)) << s.name << ", button " << b->name;
+            }
+        }
+        if (std::string(s.name) == "a list of two assistants") {
+            EXPECT_FALSE(Button(canvasManager->assistant3CreateButton)->interactable)
+                << "a hire the level has no assistant for is not pressable";
+        }
+    }
 }
 
 TEST_F(UpgradeTest, AssistantSpeedBeforeAnyHireSpeedsUpTheWholeList) {
