@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "products/ShelfInteractionArea.h"
+#include "products/StackArea.h"
 #include "tests/support/ShopFixture.h"
 
 namespace easel::game::test {
@@ -140,45 +141,50 @@ INSTANTIATE_TEST_SUITE_P(
                     {{}, {"Body.exit"}}}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
-// The pile and shelf areas under the player are the last listed area of each kind.
-class StackAreaProbe : public ProbeArea {};
-class ShelfAreaProbe : public ProbeArea {};
-
+// The pile and shelf areas under the player are the last listed area of each kind, found by
+// their registered type names: listed, not lowest, since an area that comes later is listed
+// after the others even when it lies nearer. A bare hit above them ends the pass, and both
+// keep their values.
 TEST_F(ShopFixture, StackAndShelfAreasAreTheLastListedOfTheirKind) {
-    if (TypeRegistry::Find("StackArea") || TypeRegistry::Find("ShelfInteractionArea"))
-        GTEST_SKIP() << "the real pile and shelf areas exist: their own tests cover this";
-    TypeRegistry::Register<StackAreaProbe>("StackArea");
-    TypeRegistry::Register<ShelfAreaProbe>("ShelfInteractionArea");
     MakePlayer(Vec3(0, 1, 0), 0);
-    auto make = [&](const char* name, float y, auto* tag) -> ProbeArea* {
+    auto zone = [&](const char* name, float y) {
         GameObject* g = scene().CreateObject(name);
         g->SetLayer(kInteractionLayer);
         g->transform().SetPosition(Vec3(0, y, 0));
         g->AddComponent<BoxCollider>()->SetSize(Vec3(2, 0.05f, 2));
-        using T = std::remove_pointer_t<decltype(tag)>;
-        return g->AddComponent<T>();
+        return g;
     };
-    ProbeArea* shelf = make("Shelf", 0.4f, static_cast<ShelfAreaProbe*>(nullptr));
-    ProbeArea* locked = make("Locked", 0.2f, static_cast<ProbeArea*>(nullptr));
-    ProbeArea* pile = make("Pile", 0, static_cast<StackAreaProbe*>(nullptr));
+    auto* highShelf = zone("HighShelf", 0.5f)->AddComponent<ShelfInteractionArea>();
+    auto* highPile = zone("HighPile", 0.4f)->AddComponent<StackArea>();
+    auto* locked = zone("Locked", 0.3f)->AddComponent<ProbeArea>();
+    auto* lowShelf = zone("LowShelf", 0.1f)->AddComponent<ShelfInteractionArea>();
+    auto* lowPile = zone("LowPile", 0)->AddComponent<StackArea>();
+    highShelf->gameObject().SetActive(false);
     Step();
-    ASSERT_EQ(detector->currInteracts.size(), 3u);
-    EXPECT_EQ(detector->currShelfInteractionArea.get(), shelf);
-    EXPECT_EQ(detector->currStackArea.get(), pile);
-    EXPECT_EQ(detector->stackArea<StackAreaProbe>(), pile);
-    // A bare hit above them all ends the pass: both keep their values.
-    GameObject* bare = scene().CreateObject("Bare");
-    bare->SetLayer(kInteractionLayer);
-    bare->transform().SetPosition(Vec3(0, 0.7f, 0));
-    bare->AddComponent<BoxCollider>()->SetSize(Vec3(2, 0.05f, 2));
-    shelf->gameObject().SetActive(false);
+    ASSERT_EQ(detector->currInteracts.size(), 4u);
+    EXPECT_EQ(detector->shelfInteractionArea<ShelfInteractionArea>(), lowShelf);
+    EXPECT_EQ(detector->stackArea<StackArea>(), lowPile) << "of two piles hit in one pass, the lower is listed last";
+    highShelf->gameObject().SetActive(true);
     Step();
-    EXPECT_EQ(detector->currShelfInteractionArea.get(), shelf);
-    EXPECT_EQ(detector->currStackArea.get(), pile);
+    ASSERT_EQ(detector->currInteracts.size(), 5u);
+    EXPECT_EQ(detector->shelfInteractionArea<ShelfInteractionArea>(), highShelf) << "listed after the lower one";
+    EXPECT_EQ(detector->stackArea<StackArea>(), lowPile);
+
+    GameObject* bare = zone("Bare", 0.7f);
+    highShelf->gameObject().SetActive(false);
+    lowPile->gameObject().SetActive(false);
+    Step();
+    EXPECT_EQ(detector->currShelfInteractionArea.get(), highShelf);
+    EXPECT_EQ(detector->currStackArea.get(), lowPile);
+
     bare->SetActive(false);
-    pile->gameObject().SetActive(false);
     Step();
-    EXPECT_EQ(detector->currInteracts.size(), 1u);
+    EXPECT_EQ(detector->shelfInteractionArea<ShelfInteractionArea>(), lowShelf);
+    EXPECT_EQ(detector->stackArea<StackArea>(), highPile);
+    lowShelf->gameObject().SetActive(false);
+    highPile->gameObject().SetActive(false);
+    Step();
+    ASSERT_EQ(detector->currInteracts.size(), 1u);
     EXPECT_EQ(detector->currInteracts[0].get(), locked);
     EXPECT_EQ(detector->currShelfInteractionArea.get(), nullptr);
     EXPECT_EQ(detector->currStackArea.get(), nullptr);
