@@ -1,8 +1,11 @@
 #include "app/SimulationRun.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -66,17 +69,19 @@ public:
         const Stand now_ = Snapshot();
         const LevelUpFeaturesDataSO* e = Economy();
         if (!e) return;
-        if (now_.cashier && !stand_.cashier) out.push_back({t, "Cashier", e->CashierOpeningMoney});
+        using game::StandItem;
+        if (now_.cashier && !stand_.cashier) out.push_back({t, game::StandPurchaseName(StandItem::Cashier, 1), e->CashierOpeningMoney});
         for (int n = 0; n < 3; ++n)
             if (now_.assistant[n] && !stand_.assistant[n])
-                out.push_back({t, "Assistant " + std::to_string(n + 1), PriceAt(e->AssistantsOpeningMoney, n)});
-        auto levels = [&](int before, int after, const std::vector<int>& prices, const std::string& what) {
-            for (int l = before; l < after; ++l) out.push_back({t, what + " " + std::to_string(l + 1), PriceAt(prices, l)});
+                out.push_back({t, game::StandPurchaseName(static_cast<StandItem>(static_cast<int>(StandItem::Assistant1) + n), 1),
+                               PriceAt(e->AssistantsOpeningMoney, n)});
+        auto levels = [&](int before, int after, const std::vector<int>& prices, StandItem what) {
+            for (int l = before; l < after; ++l) out.push_back({t, game::StandPurchaseName(what, l + 1), PriceAt(prices, l)});
         };
-        levels(stand_.capacity, now_.capacity, e->PlayerLevelUpMoney, "Capacity");
-        levels(stand_.charge, now_.charge, e->ChargeSpeedLevelUpMoney, "Charging speed");
-        levels(stand_.staffSpeed, now_.staffSpeed, e->AssistantsSpeedLevelUpMoney, "Assistant speed");
-        levels(stand_.staffCapacity, now_.staffCapacity, e->AssistantsCapacityLevelUpMoney, "Assistant capacity");
+        levels(stand_.capacity, now_.capacity, e->PlayerLevelUpMoney, StandItem::Capacity);
+        levels(stand_.charge, now_.charge, e->ChargeSpeedLevelUpMoney, StandItem::ChargingSpeed);
+        levels(stand_.staffSpeed, now_.staffSpeed, e->AssistantsSpeedLevelUpMoney, StandItem::AssistantSpeed);
+        levels(stand_.staffCapacity, now_.staffCapacity, e->AssistantsCapacityLevelUpMoney, StandItem::AssistantCapacity);
         stand_ = now_;
     }
 
@@ -118,56 +123,85 @@ private:
 };
 
 // Watches one level for the moments something on offer first becomes affordable: the areas on
-// show (the gate once its zone shows), and what the stand offers while it is shown, named as
-// PurchaseWatch names them.
+// show (the gate once its zone shows), and what the stand has for sale while it is shown, named
+// as PurchaseWatch names them. It runs every frame, so the names are made once: each thing on
+// offer is known by the number of its name (things of one name count as one).
 class OfferWatch {
 public:
     void Begin(double now) {
         start_ = now;
+        names_.clear();
+        ids_.clear();
         counted_.clear();
+        for (std::vector<int>& levels : standIds_) levels.clear();
         areas_.clear();
-        for (LockedArea* a : FindObjectsOfType<LockedArea>(true)) areas_.emplace_back(a);
+        for (LockedArea* a : FindObjectsOfType<LockedArea>(true))
+            areas_.push_back({a, dynamic_cast<game::NextLevelParent*>(a), Id(a->gameObject().name)});
         stand_.reset();
         if (auto* zone = FindObjectOfType<game::UpgradeInteractionArea>(true)) stand_ = &zone->gameObject();
     }
 
     void Check(double now, int wallet, std::vector<SimOffer>& out) {
         const double t = now - start_;
-        auto offer = [&](const std::string& what, int price) {
-            if (price <= 0) return;
-            auto it = counted_.find(what);
-            // Counted once; a price that rose since makes it new again (partly paid areas fall).
-            if (it != counted_.end() && price <= it->second) return;
-            if (wallet < price) return;
-            counted_[what] = price;
-            out.push_back({t, what, price});
-        };
-        for (const Ref<LockedArea>& ref : areas_) {
-            const LockedArea* a = ref.get();
+        for (const Watched& w : areas_) {
+            const LockedArea* a = w.area.get();
             if (!a || a->IsUnlocked() || !a->gameObject().activeInHierarchy()) continue;
-            if (const auto* gate = dynamic_cast<const game::NextLevelParent*>(a))
+            if (const game::NextLevelParent* gate = w.gate.get())
                 if (!gate->InteractionArea || !gate->InteractionArea->activeInHierarchy()) continue;
-            offer(a->gameObject().name, a->OpeningMoney());
+            Offer(w.id, a->OpeningMoney(), wallet, t, out);
         }
-        const game::LevelUpFeatures* f = game::LevelUpFeatures::Instance.get();
-        const LevelUpFeaturesDataSO* e = f ? f->levelUpFeaturesDataSO.get() : nullptr;
-        if (!e || !stand_ || !stand_->activeInHierarchy()) return;
+        if (!stand_ || !stand_->activeInHierarchy()) return;
         game::StandOfferList stand;
         if (!game::CurrentStandOffers(Roster(), stand)) return;
         for (const game::StandOffer& o : stand)
-            if (o.onSale()) offer(game::PurchaseName(o), o.price);
+            if (o.onSale()) Offer(StandId(o), o.price, wallet, t, out);
     }
 
     // A purchase the watch did not see coming (bought within the frame it became affordable)
     // was affordable then.
     void Bought(const SimPurchase& p, std::vector<SimOffer>& out) {
-        auto it = counted_.find(p.what);
-        if (it != counted_.end() && p.price <= it->second) return;
-        counted_[p.what] = p.price;
+        int& counted = counted_[static_cast<std::size_t>(Id(p.what))];
+        if (p.price <= counted) return;
+        counted = p.price;
         out.push_back({p.second, p.what, p.price});
     }
 
 private:
+    static constexpr int kNotCounted = std::numeric_limits<int>::min();
+
+    struct Watched {
+        Ref<LockedArea> area;
+        Ref<game::NextLevelParent> gate;  // the area, when it is the gate
+        int id = 0;
+    };
+
+    // Counted once; a price that rose since makes it new again (partly paid areas fall).
+    void Offer(int id, int price, int wallet, double t, std::vector<SimOffer>& out) {
+        if (price <= 0 || wallet < price) return;
+        int& counted = counted_[static_cast<std::size_t>(id)];
+        if (price <= counted) return;
+        counted = price;
+        out.push_back({t, names_[static_cast<std::size_t>(id)], price});
+    }
+
+    int Id(const std::string& name) {
+        const auto [it, added] = ids_.try_emplace(name, static_cast<int>(names_.size()));
+        if (added) {
+            names_.push_back(name);
+            counted_.push_back(kNotCounted);
+        }
+        return it->second;
+    }
+
+    // A stand purchase by its item and the level it buys; named at its first sight.
+    int StandId(const game::StandOffer& o) {
+        std::vector<int>& levels = standIds_[static_cast<std::size_t>(o.item)];
+        const auto level = static_cast<std::size_t>(std::max(o.level, 0));
+        if (level >= levels.size()) levels.resize(level + 1, -1);
+        if (levels[level] < 0) levels[level] = Id(game::PurchaseName(o));
+        return levels[level];
+    }
+
     // The scene's first assistant roster on an active object, as FindImplementation finds it;
     // kept while its object stays active, since a walk of the whole scene every frame cost a
     // quarter of a level's time.
@@ -180,10 +214,13 @@ private:
     }
 
     double start_ = 0;
-    std::vector<Ref<LockedArea>> areas_;
+    std::vector<Watched> areas_;
     Ref<GameObject> stand_;
     Ref<Component> roster_;
-    std::map<std::string, int> counted_;  // what -> the price it was counted at
+    std::vector<std::string> names_;           // by id
+    std::vector<int> counted_;                 // by id: the price it was counted at
+    std::map<std::string, int> ids_;           // name -> id
+    std::array<std::vector<int>, game::kStandItems> standIds_;  // by item, then level: id, or -1
 };
 
 game::ShopLoopBot* AddPlayer(const SimulationStrategy& s) {
