@@ -2,9 +2,9 @@
 // walks a shop keeper makes all the time: a player who only carries paintings and serves the
 // desk must not buy the rug on the way. Checked on the level as the game loads it, with the
 // places the player goes to (piles, shelf groups, the desk, the draw areas, the stand, the
-// gate) and the shortest walks between them round the furniture; and by play: a picture
-// painted and sold to a VIP, the player standing in the VIP's offer ring through the haggle.
-// In every level, no plain area reaches into another place.
+// gate, a level's starting money) and the shortest walks between them round the furniture, in
+// every level; and by play: a picture painted and sold to a VIP, the player standing in the
+// VIP's offer ring through the haggle. In every level, no plain area reaches into another place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,7 @@
 #include "products/ShelfInteractionArea.h"
 #include "products/StackArea.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tutorial/TutorialManager.h"
 #include "unlocks/Area.h"
 #include "unlocks/AreaInteraction.h"
 #include "unlocks/NextLevelInteractionArea.h"
@@ -106,10 +107,23 @@ protected:
     }
 };
 
-TEST_F(WalkRoutes, TheShopKeepersWalksInLevelOneCrossNoPlainArea) {
-    StartLevel(1);
+// What a level holds of each place, so that a place the search lost fails instead of
+// leaving its walks out.
+struct LevelPlaces {
+    int level;
+    std::size_t piles, shelves, draws, artists, startMoney;
+};
+void PrintTo(const LevelPlaces& c, std::ostream* os) { *os << "Level" << c.level; }
+
+class ShopKeepersWalks : public WalkRoutes, public ::testing::WithParamInterface<LevelPlaces> {};
+
+// Only the player pays down a plain area (the interaction detector is the player's alone), so
+// the walks checked are the player's errands.
+TEST_P(ShopKeepersWalks, CrossNoPlainArea) {
+    const LevelPlaces& want = GetParam();
+    StartLevel(want.level);
     const std::vector<PayDownSpot> spots = PlainAreaSpots();
-    ASSERT_GE(spots.size(), 4u) << "level 1's plain areas";
+    ASSERT_GE(spots.size(), 4u) << "the level's plain areas";
     const std::vector<Place> piles = PlacesOf<StackArea>("pile of");
     const std::vector<Place> shelves = PlacesOf<ShelfInteractionArea>("shelf group");
     const std::vector<Place> draws = PlacesOf<DrawArea>("draw area");
@@ -118,10 +132,15 @@ TEST_F(WalkRoutes, TheShopKeepersWalksInLevelOneCrossNoPlainArea) {
     const std::vector<Place> stand = PlacesOf<UpgradeInteractionArea>("stand");
     const std::vector<Place> gate = PlacesOf<NextLevelInteractionArea>("gate");
     const std::vector<Place> artists = PlacesOf<ArtistInteractionArea>("artist area");
-    ASSERT_EQ(piles.size(), 3u);
-    ASSERT_EQ(shelves.size(), 6u);
-    ASSERT_EQ(draws.size(), 3u);
-    ASSERT_EQ(artists.size(), 3u);
+    std::vector<Place> money;  // the level's starting money, walked to from the start
+    if (TutorialManager* guide = TutorialManager::Instance.get())
+        for (const Ref<GameObject>& pile : guide->Moneys)
+            if (pile) money.push_back({"the starting money", pile->transform().position()});
+    ASSERT_EQ(piles.size(), want.piles);
+    ASSERT_EQ(shelves.size(), want.shelves);
+    ASSERT_EQ(draws.size(), want.draws);
+    ASSERT_EQ(artists.size(), want.artists);
+    ASSERT_EQ(money.size(), want.startMoney);
     ASSERT_FALSE(desk.empty() || tray.empty() || stand.empty() || gate.empty());
     ASSERT_TRUE(Player::Instance);
     const Place start{"the start", Player::Instance->transform().position()};
@@ -142,16 +161,24 @@ TEST_F(WalkRoutes, TheShopKeepersWalksInLevelOneCrossNoPlainArea) {
     all(draws, desk);
     all(draws, tray);
     all(stand, desk);
+    all(stand, tray);
     all(stand, shelves);
     all(stand, piles);
+    all(stand, draws);
     all(gate, stand);
     all(gate, shelves);
+    all(gate, piles);
     all(gate, desk);
+    all(gate, tray);
     all(draws, artists);  // with a sale's coins, to buy an artist
     all(desk, artists);
     all(tray, artists);
     all({start}, draws);
     all({start}, desk);
+    all({start}, money);
+    all(money, draws);
+    all(money, desk);
+    all(money, artists);
 
     std::ostringstream faults;
     for (const auto& [a, b] : walks)
@@ -159,12 +186,20 @@ TEST_F(WalkRoutes, TheShopKeepersWalksInLevelOneCrossNoPlainArea) {
     EXPECT_EQ(faults.str(), "") << "walks over plain areas";
 }
 
+INSTANTIATE_TEST_SUITE_P(Levels, ShopKeepersWalks,
+                         ::testing::Values(LevelPlaces{1, 3, 6, 3, 3, 0}, LevelPlaces{2, 4, 6, 3, 4, 1},
+                                           LevelPlaces{3, 5, 8, 3, 5, 1}, LevelPlaces{4, 5, 8, 3, 5, 0},
+                                           LevelPlaces{5, 6, 10, 3, 6, 0}),
+                         [](const auto& p) { return "Level" + std::to_string(p.param.level); });
+
 // The player stands in each VIP's offer ring through the haggle, and walks there from the draw
-// area and on to the desk: none of that pays for a plain area.
-TEST_F(WalkRoutes, APictureSoldToAVipInLevelOneBuysNothingOnTheWay) {
-    Engine& e = StartLevel(1);
+// area and on to the desk: none of that pays for a plain area, in any level.
+class VipSaleWalks : public WalkRoutes, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VipSaleWalks, APictureSoldToAVipBuysNothingOnTheWay) {
+    Engine& e = StartLevel(GetParam());
     ASSERT_TRUE(Player::Instance);
-    Player::Instance->PlayerCoinIncrease(400);  // enough for any plain area
+    Player::Instance->PlayerCoinIncrease(5000);  // enough for any plain area
     std::map<std::string, int> prices;
     for (Area* area : FindObjectsOfType<Area>()) prices[area->gameObject().name] = area->OpeningMoney();
     ASSERT_GE(prices.size(), 4u);
@@ -185,6 +220,9 @@ TEST_F(WalkRoutes, APictureSoldToAVipInLevelOneBuysNothingOnTheWay) {
     for (Area* area : FindObjectsOfType<Area>())
         EXPECT_EQ(area->OpeningMoney(), prices[area->gameObject().name]) << area->gameObject().name << " was paid";
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, VipSaleWalks, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 // Standing on another place (a gate, a shelf group, the stand, the desk, a pile) never pays for
 // a plain area: no plain area's pay-down floor reaches into another place's, in any level.
