@@ -94,6 +94,9 @@ private:
     Vec3 syncedScale_{0, 0, 0};
     Vec3 syncedCenter_{0, 0, 0};
     bool syncedTrigger_ = false;
+    // Grows when what a trigger test finds of this collider may change while its Bullet object
+    // stays (its body went): kept trigger results with it are tested again.
+    std::uint32_t pairRevision_ = 0;
 };
 
 }  // namespace easel

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Behaviour.h"
@@ -20,9 +21,10 @@ namespace {
 // What a Bullet collision object's user pointer holds.
 enum ObjectTag : int { kTagNone = 0, kTagCollider = 1, kTagBody = 2 };
 
-// Broadphase groups. Only pairs that matter for contacts are built: static and kinematic
-// shapes meet dynamic bodies only, and triggers meet nothing (their overlaps are found by
-// explicit tests after each step), so a shop full of static colliders costs nothing per step.
+// Broadphase groups. Only pairs that matter for contacts enter Bullet's pair cache: static and
+// kinematic shapes meet dynamic bodies only, so a shop full of static colliders costs nothing
+// per step. Pairs with a trigger go to the world's own list (TriggerPairCache) and are tested
+// after each step; Bullet never builds contacts for them.
 constexpr int kGroupStatic = 1 << 6;
 constexpr int kGroupKinematic = 1 << 7;
 constexpr int kGroupDynamic = 1 << 8;
@@ -42,12 +44,57 @@ Vec3 SafeNormal(const btVector3& n, const Vec3& fallback) {
 
 }  // namespace
 
+// Bullet's pair cache, but the pairs of a trigger (found by the broadphase like any other: as
+// a proxy is added, or moves out of its box in the tree) are handed to the world instead of
+// being kept for contacts. The contact pairs, their order and everything the solver sees stay
+// exactly as without triggers.
+class PhysicsWorld::TriggerPairCache final : public btHashedOverlappingPairCache {
+public:
+    PhysicsWorld* world = nullptr;  // none once the world is being taken down
+
+    static bool IsTrigger(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup & kGroupTrigger) != 0; }
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        if (!IsTrigger(a) && !IsTrigger(b)) return btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        if (world) world->AddCandidate(a, b);
+        return nullptr;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override {
+        if (!IsTrigger(a) && !IsTrigger(b)) return btHashedOverlappingPairCache::removeOverlappingPair(a, b, d);
+        if (world) world->RemoveCandidate(a, b);
+        return nullptr;
+    }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher* d) override {
+        if (world) world->RemoveCandidatesOf(p);
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(p, d);
+    }
+};
+
 struct PhysicsWorld::Bullet {
+    explicit Bullet(PhysicsWorld* w) { pairs.world = w; }
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    TriggerPairCache pairs;  // outlives the broadphase that uses it
+    btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+// A pair of a trigger and an object whose broadphase boxes overlap.
+struct PhysicsWorld::TriggerCandidate {
+    btBroadphaseProxy* triggerProxy = nullptr;
+    btBroadphaseProxy* otherProxy = nullptr;
+    Collider* trigger = nullptr;  // of the two triggers of a pair, the one created first
+    std::uint64_t triggerId = 0;
+    // What the last test found (valid while `tested`), and the poses and revisions it was found at.
+    bool tested = false;
+    btTransform triggerPose, otherPose;
+    std::uint32_t triggerRevision = 0, otherRevision = 0;
+    struct Touched {
+        Collider* collider;
+        std::uint64_t id;
+    };
+    std::vector<Touched> touched;
 };
 
 struct PhysicsWorld::TriggerPair {
@@ -62,7 +109,7 @@ struct PhysicsWorld::TriggerPair {
 
 // ---- set-up ------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_unique<Bullet>(this)) {
     bt_->world.setGravity(bt::ToBt(gravity_));
     bt_->world.setForceUpdateAllAabbs(false);
     RegisterExisting(engine_.activeScene());
@@ -72,6 +119,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_uniq
 PhysicsWorld::~PhysicsWorld() {
     while (!bodies_.empty()) Unregister(bodies_.back());
     while (!colliders_.empty()) Unregister(colliders_.back());
+    bt_->pairs.world = nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -203,6 +251,7 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
     DropBody(b);
     for (Collider* c : b->members_) {
         c->body_ = nullptr;
+        ++c->pairRevision_;
         c->childIndex_ = -1;
         c->syncedVersion_ = 0;  // becomes static, or a parent body's, at the next sync
         MarkChanged(c);
@@ -227,7 +276,6 @@ Rigidbody* PhysicsWorld::FindOwner(const Collider& c) const {
 
 void PhysicsWorld::AttachStandalone(Collider* c) {
     DetachStandalone(c);
-    ++structure_;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c->shape_.get());
     obj->setUserPointer(c);
@@ -250,13 +298,11 @@ void PhysicsWorld::AttachStandalone(Collider* c) {
 
 void PhysicsWorld::DetachStandalone(Collider* c) {
     if (!c->object_) return;
-    ++structure_;
     bt_->world.removeCollisionObject(c->object_.get());
     c->object_.reset();
 }
 
 void PhysicsWorld::DropBody(Rigidbody* b) {
-    ++structure_;
     if (b->body_) {
         if (!b->builtKinematic_) {
             b->velocity_ = bt::FromBt(b->body_->getLinearVelocity());
@@ -272,7 +318,6 @@ void PhysicsWorld::DropBody(Rigidbody* b) {
 
 void PhysicsWorld::RebuildBody(Rigidbody* b) {
     DropBody(b);
-    ++structure_;
     b->structureDirty_ = false;
     b->builtMass_ = b->mass;
     b->builtKinematic_ = b->isKinematic;
@@ -373,7 +418,6 @@ void PhysicsWorld::SyncCollider(Collider* c) {
             m.erase(std::remove(m.begin(), m.end(), c), m.end());
         }
     }
-    if (shapeChanged || roleChanged) ++structure_;
     if (shapeChanged) {
         DetachStandalone(c);
         c->shape_ = c->BuildShape(scale);
@@ -381,6 +425,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     }
     if (ownerChanged) {
         c->body_ = owner;
+        ++c->pairRevision_;
         if (owner) owner->members_.push_back(c);
     }
 
@@ -403,7 +448,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
             const Vec3 com = bodyT.position() + bodyT.rotation() * owner->comLocal_;
             const btTransform local = bt::Pose(invRot * (c->worldCenter() - com), invRot * t.rotation());
             owner->compound_->updateChildTransform(c->childIndex_, local, true);
-            ++structure_;
+            ++owner->pairRevision_;
             bt_->world.updateSingleAabb(owner->body_.get());
         }
     } else {
@@ -770,48 +815,89 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 // ---- trigger events --------------------------------------------------------------------------
 
-struct PhysicsWorld::PairMemo {
-    struct Key {
-        const btCollisionObject* trigger;
-        const btCollisionObject* other;
-        bool operator==(const Key&) const = default;
+namespace {
+std::uint64_t ProxyPairKey(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    const auto lo = static_cast<std::uint32_t>(std::min(a->m_uniqueId, b->m_uniqueId));
+    const auto hi = static_cast<std::uint32_t>(std::max(a->m_uniqueId, b->m_uniqueId));
+    return (static_cast<std::uint64_t>(hi) << 32) | lo;
+}
+btCollisionObject* ObjectOf(const btBroadphaseProxy* p) { return static_cast<btCollisionObject*>(p->m_clientObject); }
+const btDbvtVolume& LeafBox(const btBroadphaseProxy* p) { return static_cast<const btDbvtProxy*>(p)->leaf->volume; }
+}  // namespace
+
+bool PhysicsWorld::TriggerTouches(const Collider* trigger, const Collider* o) {
+    if (!o || o == trigger) return false;
+    if (!trigger->body_ && !o->body_) return false;
+    if (trigger->body_ && trigger->body_ == o->body_) return false;
+    if (o->isTrigger_ && o->instanceId() < trigger->instanceId()) return false;
+    return true;
+}
+
+bool PhysicsWorld::TriggerLooksAt(const Collider* trigger, const btCollisionObject* obj) {
+    if (obj->getUserIndex() == kTagBody) return static_cast<const Rigidbody*>(obj->getUserPointer()) != trigger->body_;
+    if (obj->getUserIndex() != kTagCollider) return false;
+    return TriggerTouches(trigger, static_cast<const Collider*>(obj->getUserPointer()));
+}
+
+std::uint32_t PhysicsWorld::RevisionOf(const btCollisionObject* obj) {
+    if (obj->getUserIndex() == kTagBody) return static_cast<const Rigidbody*>(obj->getUserPointer())->pairRevision_;
+    if (obj->getUserIndex() == kTagCollider) return static_cast<const Collider*>(obj->getUserPointer())->pairRevision_;
+    return 0;
+}
+
+void PhysicsWorld::AddCandidate(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    auto triggerOf = [](const btCollisionObject* o) -> Collider* {
+        if (o->getUserIndex() != kTagCollider) return nullptr;
+        auto* c = static_cast<Collider*>(o->getUserPointer());
+        return c->isTrigger_ ? c : nullptr;
     };
-    struct Hash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.trigger) * 31 + std::hash<const void*>()(k.other);
-        }
-    };
-    struct Entry {
-        btTransform trigger, other;  // the two poses it was found at
-        std::vector<Collider*> touched;
-        std::uint64_t step = 0;      // the last trigger pass that used it
-    };
-    std::unordered_map<Key, Entry, Hash> pairs;
-    std::uint64_t structure = 0;  // PhysicsWorld::structure_ when the entries were found
-    std::uint64_t step = 0;
-};
+    Collider* ta = triggerOf(ObjectOf(a));
+    Collider* tb = triggerOf(ObjectOf(b));
+    if (!ta && !tb) return;
+    // A pair of two triggers is tested from the one created first.
+    const bool aTests = ta && (!tb || ta->instanceId() < tb->instanceId());
+    Collider* trigger = aTests ? ta : tb;
+    btBroadphaseProxy* other = aTests ? b : a;
+    // Pairs that can never count (two static sides, one body) are not kept: a side gains a
+    // body or becomes a trigger only with a new Bullet object, which the broadphase pairs anew.
+    if (!TriggerLooksAt(trigger, ObjectOf(other))) return;
+    const std::uint64_t key = ProxyPairKey(a, b);
+    if (!candidateIndex_.emplace(key, candidates_.size()).second) return;  // found again
+    TriggerCandidate& c = candidates_.emplace_back();
+    c.triggerProxy = aTests ? a : b;
+    c.otherProxy = other;
+    c.trigger = trigger;
+    c.triggerId = trigger->instanceId();
+}
+
+void PhysicsWorld::DropCandidate(std::size_t index) {
+    TriggerCandidate& c = candidates_[index];
+    for (const TriggerCandidate::Touched& t : c.touched) lostPairs_.emplace_back(c.triggerId, t.id);
+    candidateIndex_.erase(ProxyPairKey(c.triggerProxy, c.otherProxy));
+    if (index + 1 != candidates_.size()) {
+        c = std::move(candidates_.back());
+        candidateIndex_[ProxyPairKey(c.triggerProxy, c.otherProxy)] = index;
+    }
+    candidates_.pop_back();
+}
+
+void PhysicsWorld::RemoveCandidate(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    const auto it = candidateIndex_.find(ProxyPairKey(a, b));
+    if (it != candidateIndex_.end()) DropCandidate(it->second);
+}
+
+void PhysicsWorld::RemoveCandidatesOf(btBroadphaseProxy* proxy) {
+    // From the back: the last candidate moved into a dropped one's place has been looked at.
+    for (std::size_t i = candidates_.size(); i-- > 0;)
+        if (candidates_[i].triggerProxy == proxy || candidates_[i].otherProxy == proxy) DropCandidate(i);
+}
 
 void PhysicsWorld::RaiseTriggerEvents() {
-    // What one trigger touches of the objects near it: a pair counts when one side belongs to a
-    // body, the sides are not the same body, and a pair of two triggers is taken once (from the
-    // one created first).
+    // What the trigger touches of one object, by its contacts at zero distance or less.
     struct Touching : btCollisionWorld::ContactResultCallback {
         const PhysicsWorld* world = nullptr;
         Collider* trigger = nullptr;
         std::vector<Collider*> others;
-        bool Eligible(const Collider* o) const {
-            if (!o || o == trigger) return false;
-            if (!trigger->body_ && !o->body_) return false;
-            if (trigger->body_ && trigger->body_ == o->body_) return false;
-            if (o->isTrigger_ && o->instanceId() < trigger->instanceId()) return false;
-            return true;
-        }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (obj->getUserIndex() == kTagBody) return static_cast<const Rigidbody*>(obj->getUserPointer()) != trigger->body_;
-            if (obj->getUserIndex() != kTagCollider) return false;
-            return Eligible(static_cast<const Collider*>(obj->getUserPointer()));
-        }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                                  const btCollisionObjectWrapper* b, int, int indexB) override {
             if (cp.getDistance() > 0) return 0;
@@ -819,79 +905,115 @@ void PhysicsWorld::RaiseTriggerEvents() {
             const btCollisionObjectWrapper* w = aIsTrigger ? b : a;
             Collider* o = world->ColliderOfShape(w->getCollisionObject(), w->getCollisionShape(),
                                                  aIsTrigger ? indexB : indexA);
-            if (Eligible(o) && std::find(others.begin(), others.end(), o) == others.end()) others.push_back(o);
+            if (TriggerTouches(trigger, o) && std::find(others.begin(), others.end(), o) == others.end())
+                others.push_back(o);
             return 0;
         }
     };
-
-    // The objects whose broadphase bounds overlap a box, as Bullet's contact test takes them.
-    struct Near : btBroadphaseAabbCallback {
-        const btCollisionObject* self = nullptr;
-        Touching* filter = nullptr;
-        std::vector<btCollisionObject*> found;
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (obj != self && filter->needsCollision(const_cast<btBroadphaseProxy*>(proxy))) found.push_back(obj);
-            return true;
-        }
+    using Ids = std::pair<std::uint64_t, std::uint64_t>;
+    struct Found {
+        Ids ids;
+        Collider* trigger;
+        Collider* other;
     };
 
-    if (!memo_) memo_ = std::make_unique<PairMemo>();
-    PairMemo& memo = *memo_;
-    if (memo.structure != structure_) {
-        memo.pairs.clear();
-        memo.structure = structure_;
-    }
-    ++memo.step;
-    std::vector<TriggerPair> now;
-    Touching touching;
-    touching.world = this;
-    Near near;
-    near.filter = &touching;
-    for (Collider* t : triggers_) {
-        btCollisionObject* self = t->object_.get();
-        if (!self) continue;
-        touching.trigger = t;
-        touching.others.clear();
-        near.self = self;
-        near.found.clear();
+    // Pairs that stopped touching (or whose candidate went), pairs that began to, and pairs
+    // still touching whose sides changed bodies (their receivers are looked up again).
+    std::vector<Ids> gone = std::move(lostPairs_);
+    lostPairs_.clear();
+    std::vector<Found> came, renewed;
+    for (std::size_t i = 0; i < candidates_.size();) {
+        TriggerCandidate& e = candidates_[i];
+        btCollisionObject* self = ObjectOf(e.triggerProxy);
+        btCollisionObject* obj = ObjectOf(e.otherProxy);
+        Collider* t = e.trigger;
+        // The object counts while its broadphase box meets the trigger's bounds where it stands.
         btVector3 lo, hi;
         self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
-        bt_->broadphase.aabbTest(lo, hi, near);
-        for (btCollisionObject* obj : near.found) {
-            PairMemo::Entry& e = memo.pairs[{self, obj}];
-            if (e.step == 0 || !(e.trigger == self->getWorldTransform()) || !(e.other == obj->getWorldTransform())) {
-                Touching pair;
-                pair.world = this;
-                pair.trigger = t;
-                bt_->world.contactPairTest(self, obj, pair);
-                e.trigger = self->getWorldTransform();
-                e.other = obj->getWorldTransform();
-                e.touched = std::move(pair.others);
+        if (!Intersect(LeafBox(e.otherProxy), btDbvtVolume::FromMM(lo, hi)) || !TriggerLooksAt(t, obj)) {
+            for (const TriggerCandidate::Touched& x : e.touched) gone.emplace_back(e.triggerId, x.id);
+            e.touched.clear();
+            e.tested = false;
+            // Boxes apart: the broadphase pairs them again once either box moves onto the other.
+            if (!Intersect(LeafBox(e.triggerProxy), LeafBox(e.otherProxy))) {
+                DropCandidate(i);
+                continue;
             }
-            e.step = memo.step;
-            for (Collider* o : e.touched)
-                if (std::find(touching.others.begin(), touching.others.end(), o) == touching.others.end())
-                    touching.others.push_back(o);
+            ++i;
+            continue;
         }
-        for (Collider* o : touching.others) {
-            TriggerPair p;
-            p.triggerId = t->instanceId();
-            p.otherId = o->instanceId();
-            p.trigger = t;
-            p.other = o;
-            if (t->body_ && &t->body_->gameObject() != &t->gameObject()) p.triggerBodyObject = &t->body_->gameObject();
-            if (o->body_ && &o->body_->gameObject() != &o->gameObject()) p.otherBodyObject = &o->body_->gameObject();
-            now.push_back(std::move(p));
+        const std::uint32_t triggerRevision = t->pairRevision_, otherRevision = RevisionOf(obj);
+        const bool revised = e.triggerRevision != triggerRevision || e.otherRevision != otherRevision;
+        if (e.tested && !revised && e.triggerPose == self->getWorldTransform() && e.otherPose == obj->getWorldTransform()) {
+            ++i;
+            continue;
         }
+        Touching pair;
+        pair.world = this;
+        pair.trigger = t;
+        bt_->world.contactPairTest(self, obj, pair);
+        for (const TriggerCandidate::Touched& x : e.touched) {
+            const bool still = std::find(pair.others.begin(), pair.others.end(), x.collider) != pair.others.end();
+            if (!still) gone.emplace_back(e.triggerId, x.id);
+            else if (revised) renewed.push_back({{e.triggerId, x.id}, t, x.collider});
+        }
+        for (Collider* o : pair.others)
+            if (std::none_of(e.touched.begin(), e.touched.end(), [o](const TriggerCandidate::Touched& x) { return x.collider == o; }))
+                came.push_back({{e.triggerId, o->instanceId()}, t, o});
+        e.touched.clear();
+        for (Collider* o : pair.others) e.touched.push_back({o, o->instanceId()});
+        e.tested = true;
+        e.triggerPose = self->getWorldTransform();
+        e.otherPose = obj->getWorldTransform();
+        e.triggerRevision = triggerRevision;
+        e.otherRevision = otherRevision;
+        ++i;
     }
-    std::erase_if(memo.pairs, [&](const auto& kv) { return kv.second.step != memo.step; });
-    std::sort(now.begin(), now.end());
+    if (gone.empty() && came.empty() && renewed.empty()) return;
+
+    auto makePair = [](Collider* t, Collider* o) {
+        TriggerPair p;
+        p.triggerId = t->instanceId();
+        p.otherId = o->instanceId();
+        p.trigger = t;
+        p.other = o;
+        if (t->body_ && &t->body_->gameObject() != &t->gameObject()) p.triggerBodyObject = &t->body_->gameObject();
+        if (o->body_ && &o->body_->gameObject() != &o->gameObject()) p.otherBodyObject = &o->body_->gameObject();
+        return p;
+    };
+    auto insideAt = [this](const Ids& ids) {
+        return std::lower_bound(inside_.begin(), inside_.end(), ids, [](const TriggerPair& p, const Ids& k) {
+            return Ids(p.triggerId, p.otherId) < k;
+        });
+    };
+    auto isInside = [&](const Ids& ids, std::vector<TriggerPair>::iterator it) {
+        return it != inside_.end() && it->triggerId == ids.first && it->otherId == ids.second;
+    };
+    auto byIds = [](const Found& a, const Found& b) { return a.ids < b.ids; };
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    std::sort(came.begin(), came.end(), byIds);
 
     std::vector<TriggerPair> exits, enters;
-    std::set_difference(inside_.begin(), inside_.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::set_difference(now.begin(), now.end(), inside_.begin(), inside_.end(), std::back_inserter(enters));
-    inside_ = std::move(now);
+    for (const Ids& ids : gone) {
+        // Found again in another candidate (its body was rebuilt): still inside.
+        if (std::binary_search(came.begin(), came.end(), Found{ids, nullptr, nullptr}, byIds)) continue;
+        auto it = insideAt(ids);
+        if (!isInside(ids, it)) continue;
+        exits.push_back(std::move(*it));
+        inside_.erase(it);
+    }
+    for (const Found& f : came) {
+        auto it = insideAt(f.ids);
+        if (isInside(f.ids, it)) {
+            *it = makePair(f.trigger, f.other);
+            continue;
+        }
+        enters.push_back(makePair(f.trigger, f.other));
+        inside_.insert(it, enters.back());
+    }
+    for (const Found& f : renewed)
+        if (auto it = insideAt(f.ids); isInside(f.ids, it)) *it = makePair(f.trigger, f.other);
     if (exits.empty() && enters.empty()) return;
 
     // Behaviours may hide, remove or create objects in these calls; each call checks again

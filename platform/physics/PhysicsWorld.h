@@ -24,9 +24,17 @@
 // OnTriggerExit, unless the collider they would be handed has been removed. Enter therefore
 // fires once per entry, and again after leaving and coming back. Exits are raised before
 // enters, each group in a stable order (by the colliders' creation order).
+//
+// The pairs to test come from Bullet's broadphase, which finds them only where a proxy moved
+// or was added: the world keeps each pair of a trigger and an object whose broadphase boxes
+// meet (TriggerPairCache), tests it when its box meets the trigger's and either side moved or
+// changed since its last test, and raises events only for pairs whose state changed. A shop
+// standing still costs a trigger pass a look at each kept pair and no contact test.
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -35,6 +43,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/core/Ray.h"
 
+class btBroadphaseProxy;
 class btCollisionObject;
 class btCollisionShape;
 class btCollisionWorld;
@@ -107,7 +116,9 @@ public:
 private:
     struct Bullet;
     struct TriggerPair;
-    struct PairMemo;
+    struct TriggerCandidate;
+    class TriggerPairCache;
+    friend class TriggerPairCache;
 
     void RegisterExisting(Scene& scene);
     void SyncChanged();
@@ -123,6 +134,16 @@ private:
     void WriteBackBodies();
     void RebalanceFixedTree();
     void RaiseTriggerEvents();
+    // Kept by the broadphase's pair cache as trigger pairs begin and end to overlap there.
+    void AddCandidate(btBroadphaseProxy* a, btBroadphaseProxy* b);
+    void RemoveCandidate(btBroadphaseProxy* a, btBroadphaseProxy* b);
+    void RemoveCandidatesOf(btBroadphaseProxy* proxy);
+    void DropCandidate(std::size_t index);
+    // The rules of a pair: one side belongs to a body, the sides are not the same body, and a
+    // pair of two triggers is taken once (from the one created first).
+    static bool TriggerTouches(const Collider* trigger, const Collider* other);
+    static bool TriggerLooksAt(const Collider* trigger, const btCollisionObject* obj);
+    static std::uint32_t RevisionOf(const btCollisionObject* obj);
     float ClampToWorld(const Vec3& origin, float radius, float maxDistance) const;
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
     Collider* ColliderOfShape(const btCollisionObject* obj, const btCollisionShape* shape, int index) const;
@@ -137,12 +158,15 @@ private:
     std::vector<Collider*> changed_;   // colliders to sync, each once
     std::vector<Rigidbody*> moved_;    // bodies to sync, each once
     std::vector<Collider*> triggers_;  // synced trigger colliders
-    std::vector<TriggerPair> inside_;
-    // What each trigger touched of each object near it at the last test, kept while neither
-    // moved and nothing was built, removed or re-shaped since (structure_ counts that): a coin
-    // pile at rest in a desk's zone is not tested again every step.
-    std::unique_ptr<PairMemo> memo_;
-    std::uint64_t structure_ = 0;
+    std::vector<TriggerPair> inside_;  // pairs inside, sorted
+    // Every pair of a trigger and an object whose broadphase boxes overlap, with what the
+    // trigger touched of the object at its last test (kept while neither moved nor changed:
+    // a coin pile at rest in a desk's zone is not tested again every step).
+    std::vector<TriggerCandidate> candidates_;
+    std::unordered_map<std::uint64_t, std::size_t> candidateIndex_;  // by the proxies' ids
+    // (trigger id, other id) of the pairs that were touching in candidates removed since the
+    // last trigger pass: exits unless the pass finds them touching again.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> lostPairs_;
     int fixedLeavesAtRebuild_ = 0;  // size of Bullet's fixed-proxy tree at its last rebuild
 };
 

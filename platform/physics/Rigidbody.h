@@ -70,6 +70,9 @@ private:
     Vec3 velocity_{0, 0, 0};                   // kept while body_ is absent
     Vec3 angularVelocity_{0, 0, 0};
     std::uint64_t syncedVersion_ = 0;
+    // Grows when a collider moves within the built compound (the body's pose stays): kept
+    // trigger results with the body are tested again.
+    std::uint32_t pairRevision_ = 0;
     bool structureDirty_ = true;
     // Parameters the built body reflects.
     float builtMass_ = 0;

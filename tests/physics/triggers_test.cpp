@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -189,6 +190,93 @@ TEST_F(TriggersTest, AFallingBodyEntersAStaticTrigger) {
     EXPECT_TRUE(Take().empty());
     Simulate(1.5f);
     EXPECT_EQ(Take(), (Lines{"zone enter player"}));
+}
+
+TEST_F(TriggersTest, AWalkOverTheEdgeEntersAndExitsInTheStepItCrossesIt) {
+    // The broadphase keeps a box that moves every step a little larger than it is and pairs it
+    // again only when it outgrows that; a walker turning back just past the zone's edge is
+    // still within it. The capsule (radius 0.3) touches the zone (half size 1) below x = 1.3.
+    MovePlayer(1.2f);
+    Take();
+    std::vector<std::pair<std::string, float>> events;
+    auto walkTo = [&](float to) {
+        const float from = player->transform().position().x;
+        const int n = static_cast<int>(std::abs(to - from) / 0.004f + 0.5f);
+        for (int i = 1; i <= n; ++i) {
+            const float x = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
+            player->transform().SetPosition({x, 0, 0});
+            engine.Step(0.02f);
+            for (const std::string& line : Take()) events.emplace_back(line, x);
+        }
+    };
+    walkTo(1.36f);  // turns back within the broadphase's margin
+    walkTo(1.2f);
+    walkTo(1.5f);  // past it
+    walkTo(1.2f);
+    const char* expected[] = {"zone exit player", "zone enter player", "zone exit player", "zone enter player"};
+    ASSERT_EQ(events.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(events[i].first, expected[i]);
+        EXPECT_NEAR(events[i].second, 1.3f, 0.006f) << events[i].first;
+    }
+}
+
+TEST_F(TriggersTest, ABodyRebuiltWhereItStandsStaysInsideAndANewColliderEnters) {
+    MovePlayer(0);
+    EXPECT_EQ(Take(), (Lines{"zone enter player"}));
+    auto* rb = player->GetComponent<Rigidbody>();
+    rb->drag = 0.5f;  // the body is built anew
+    Simulate(0.1f);
+    EXPECT_TRUE(Take().empty()) << "the same collider in the same place";
+    Object("hand", {0.4f, 0, 0}, &player->transform())->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    Simulate(0.1f);
+    EXPECT_EQ(Take(), (Lines{"zone enter hand"})) << "the capsule, rebuilt with the hand, says nothing";
+    player->transform().SetPosition({10, 0, 0});
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Lines{"zone exit player", "zone exit hand"}));
+}
+
+TEST_F(TriggersTest, ATriggerThatLosesItsBodyLeavesStaticCollidersAndComesBackWithIt) {
+    // A settled coin: a trigger on a kinematic body, lying on a static desk. Without the body
+    // both sides are static, which never counts, though neither moved.
+    Listen(Box("desk", {20, 0, 0}, {2, 1, 2})->gameObject(), "desk");
+    GameObject* coin = Object("coin", {20, 0.55f, 0});
+    auto* rb = coin->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* box = coin->AddComponent<BoxCollider>();
+    box->SetSize({0.2f, 0.2f, 0.2f});
+    box->SetTrigger(true);
+    Listen(*coin, "coin");
+    Simulate(0.1f);
+    EXPECT_EQ(Take(), (Lines{"coin enter desk", "desk enter coin"}));
+    rb->SetEnabled(false);
+    Simulate(0.1f);
+    EXPECT_EQ(Take(), (Lines{"coin exit desk", "desk exit coin"}));
+    rb->SetEnabled(true);
+    Simulate(0.1f);
+    EXPECT_EQ(Take(), (Lines{"coin enter desk", "desk enter coin"}));
+}
+
+TEST_F(TriggersTest, TwoTriggersOfTwoBodiesMeetOnce) {
+    auto coin = [&](const std::string& name, float x) {
+        GameObject* g = Object(name, {x, 30, 0});
+        g->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* box = g->AddComponent<BoxCollider>();
+        box->SetSize({0.2f, 0.2f, 0.2f});
+        box->SetTrigger(true);
+        Listen(*g, name);
+        return g;
+    };
+    coin("a", 0);
+    GameObject* b = coin("b", 0.5f);
+    Simulate(0.1f);
+    EXPECT_TRUE(Take().empty());
+    b->transform().SetPosition({0.1f, 30, 0});
+    Simulate(0.1f);
+    EXPECT_EQ(Take(), (Lines{"a enter b", "b enter a"}));
+    b->transform().SetPosition({0.5f, 30, 0});
+    Simulate(0.1f);
+    EXPECT_EQ(Take(), (Lines{"a exit b", "b exit a"}));
 }
 
 TEST_F(TriggersTest, ARemovedColliderIsNotHandedToExit) {
