@@ -1,21 +1,35 @@
 #include "unlocks/AreaBuyingBot.h"
 
 #include <limits>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/UIButton.h"
 #include "player/JoystickSteering.h"
 #include "player/Player.h"
 #include "unlocks/Area.h"
 #include "unlocks/AreaInteraction.h"
+#include "unlocks/Upgrade.h"
 
 namespace easel::game {
 namespace {
 Vec3 ZoneOf(const Area& a) {
     if (const AreaInteraction* zone = a.gameObject().GetComponentInChildren<AreaInteraction>()) return zone->transform().position();
     return a.transform().position();
+}
+
+// The upgrade stand's canvas, opened by a walk across the stand, closed with its close button
+// as a player would: the open canvas holds the player still.
+void CloseStandCanvas(Upgrade& stand) {
+    GameObject* canvas = stand.upgradeCanvas.get();
+    if (!canvas || !canvas->activeSelf()) return;
+    for (UIButton* b : canvas->GetComponentsInChildren<UIButton>())
+        for (const ButtonBinding& bind : b->onClick)
+            if (bind.operation == "UpgradeCanvasActive" && b->Click()) return;
+    stand.UpgradeCanvasActive(false);  // a canvas without its close button
 }
 }  // namespace
 
@@ -63,6 +77,9 @@ void AreaBuyingBot::Update() {
         lastPrice_ = next->OpeningMoney();
         lastWallet_ = wallet;
         stuck_ = 0;
+        walk_.Reset();
+        const std::vector<Upgrade*> stands = FindObjectsOfType<Upgrade>();
+        stand_ = stands.empty() ? nullptr : stands.front();
         Log::Info("bot: walking to " + next->gameObject().name + " (price " + std::to_string(lastPrice_) + ", wallet " +
                   std::to_string(wallet) + ")");
     }
@@ -74,8 +91,9 @@ void AreaBuyingBot::Update() {
         lastWallet_ = wallet;
         stuck_ = 0;
     }
+    if (stand_) CloseStandCanvas(*stand_);
     const Vec3 goal = ZoneOf(*target_);
-    SteerTowards(goal, arriveRadius);
+    walk_.Steer(goal, arriveRadius, 1.5f);
     if (math::GroundDistance(goal, player->transform().position()) < arriveRadius * 2) {
         stuck_ += Time::deltaTime();
         if (stuck_ > giveUpSeconds)

@@ -1,7 +1,9 @@
 #pragma once
 // A scripted player for headless runs and play tests: it drives the on-screen joystick
 // (Input::FeedJoystick, as a finger would) to walk the player onto each locked plain area
-// of the scene in turn, nearest first, and stands there until the area is bought. It
+// of the scene in turn, nearest first, along the walking mesh's path round the furniture
+// (player/PathSteering), and stands there until the area is bought. The upgrade stand's
+// canvas, opened by a walk across the stand, it closes as a player does. It
 // reports as it goes, one debug line each:
 //   "bot: walking to <area> (price P, wallet W)"
 //   "bot: <area> price P, wallet W"          after every payment
@@ -12,10 +14,12 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/MathTypes.h"
+#include "player/PathSteering.h"
 
 namespace easel::game {
 
 class Area;
+class Upgrade;
 
 class AreaBuyingBot : public Behaviour {
 public:
@@ -34,6 +38,8 @@ private:
     void Finish(bool ok, const std::string& line);
 
     Ref<Area> target_;
+    PathSteering walk_;
+    Ref<Upgrade> stand_;
     int lastPrice_ = -1;
     int lastWallet_ = -1;
     float stuck_ = 0;

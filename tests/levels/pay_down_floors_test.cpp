@@ -2,18 +2,21 @@
 // floor its pay-down answers to (the interaction box, widened by the detector's sphere) is the
 // marking a player sees, no larger. Checked for every locked area of every level as the game
 // loads it, and by play: a player with coins who stands still just outside a marking pays
-// nothing, just inside pays.
+// nothing, just inside pays; and every decoration's marking is reached and bought.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/clients/Services.h"
 #include "platform/physics/BoxCollider.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionDetector.h"
 #include "tests/support/RuntimeFixture.h"
+#include "unlocks/Area.h"
+#include "unlocks/AreaBuyingBot.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/LockedAreaInteraction.h"
 
@@ -147,6 +150,31 @@ INSTANTIATE_TEST_SUITE_P(LevelTwo, StandingByTheMarking,
                                            EdgeCase{"DrawArea2", "front"}, EdgeCase{"DrawArea2", "left"},
                                            EdgeCase{"Gate", "front"}, EdgeCase{"Gate", "left"}),
                          [](const auto& p) { return std::string(p.param.area) + "_" + p.param.edge; });
+
+// Every decoration's marking can be walked onto round the furniture and paid down: the
+// scripted player walks to each plain area in turn, nearest first, along the walking mesh, and
+// buys them all, and each shows what it gives.
+class DecorationsInLevel : public PayDownFloors, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DecorationsInLevel, AreWalkedOntoAndBought) {
+    Engine& e = StartLevel(GetParam());
+    std::vector<Area*> areas = FindObjectsOfType<Area>();
+    ASSERT_EQ(areas.size(), 4u);
+    auto* bot = CreateGameObject("Bot")->AddComponent<AreaBuyingBot>();
+    bot->quitWhenDone = false;
+    for (int frame = 0; frame < 60 * 120 && !bot->done(); ++frame) e.Step(kFrame);
+    ASSERT_TRUE(bot->done()) << "still walking after two minutes";
+    EXPECT_FALSE(bot->failed());
+    EXPECT_EQ(bot->bought(), 4);
+    for (Area* area : areas) {
+        EXPECT_TRUE(area->IsUnlocked()) << area->gameObject().name;
+        for (const Ref<GameObject>& shown : area->lockedObjects)
+            EXPECT_TRUE(shown && shown->activeInHierarchy()) << area->gameObject().name << " shows what it gives";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DecorationsInLevel, ::testing::Values(2, 3, 4, 5),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 }  // namespace
 }  // namespace easel::game::test
