@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Behaviour.h"
@@ -822,6 +823,29 @@ std::uint64_t ProxyPairKey(const btBroadphaseProxy* a, const btBroadphaseProxy* 
     return (static_cast<std::uint64_t>(hi) << 32) | lo;
 }
 btCollisionObject* ObjectOf(const btBroadphaseProxy* p) { return static_cast<btCollisionObject*>(p->m_clientObject); }
+
+// Whether two box objects overlap (faces touching included), by their separating axes: exact for
+// the boxes as authored, where Bullet's general test sees boxes with rounded edges and costs
+// an expanding polytope for every pair that overlaps (a desk of settled coins under a pile
+// still tumbling onto it).
+bool BoxesOverlap(const btCollisionObject* a, const btCollisionObject* b) {
+    btBoxBoxDetector detector(static_cast<const btBoxShape*>(a->getCollisionShape()),
+                              static_cast<const btBoxShape*>(b->getCollisionShape()));
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = a->getWorldTransform();
+    input.m_transformB = b->getWorldTransform();
+    struct Any final : btDiscreteCollisionDetectorInterface::Result {
+        bool hit = false;
+        void setShapeIdentifiersA(int, int) override {}
+        void setShapeIdentifiersB(int, int) override {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            if (depth <= 0) hit = true;
+        }
+    } result;
+    detector.getClosestPoints(input, result, nullptr);
+    return result.hit;
+}
+bool IsBox(const btCollisionObject* o) { return o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE; }
 const btDbvtVolume& LeafBox(const btBroadphaseProxy* p) { return static_cast<const btDbvtProxy*>(p)->leaf->volume; }
 }  // namespace
 
@@ -951,7 +975,12 @@ void PhysicsWorld::RaiseTriggerEvents() {
         Touching pair;
         pair.world = this;
         pair.trigger = t;
-        bt_->world.contactPairTest(self, obj, pair);
+        if (IsBox(self) && IsBox(obj)) {
+            Collider* o = ColliderOf(obj, -1);
+            if (TriggerTouches(t, o) && BoxesOverlap(self, obj)) pair.others.push_back(o);
+        } else {
+            bt_->world.contactPairTest(self, obj, pair);
+        }
         for (const TriggerCandidate::Touched& x : e.touched) {
             const bool still = std::find(pair.others.begin(), pair.others.end(), x.collider) != pair.others.end();
             if (!still) gone.emplace_back(e.triggerId, x.id);

@@ -279,6 +279,37 @@ TEST_F(TriggersTest, TwoTriggersOfTwoBodiesMeetOnce) {
     EXPECT_EQ(Take(), (Lines{"a exit b", "b exit a"}));
 }
 
+TEST_F(TriggersTest, ABoxMeetsTheZoneWhereTheBoxesAsAuthoredOverlap) {
+    // A small box on a kinematic body against the zone (half size 1), Bullet's margins aside:
+    // an edge 1 cm into the zone's corner counts, a gap of a millimetre does not.
+    struct Case {
+        const char* name;
+        Vec3 position;
+        float turnDegrees;  // about y
+        bool inside;
+    };
+    const Case cases[] = {
+        {"well inside", {0.5f, 0, 0}, 0, true},
+        {"1 mm into a face", {1.099f, 0, 0}, 0, true},
+        {"1 mm off a face", {1.101f, 0, 0}, 0, false},
+        {"1 cm into the zone's edge", {1.09f, 1.09f, 0}, 0, true},
+        {"1 mm off the zone's edge", {1.101f, 1.101f, 0}, 0, false},
+        {"turned, its edge 1 cm into a face", {1.0f + 0.1f * std::sqrt(2.0f) - 0.01f, 0, 0}, 45, true},
+        {"turned, its edge 1 cm off a face", {1.0f + 0.1f * std::sqrt(2.0f) + 0.01f, 0, 0}, 45, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriggerScene t;
+        GameObject* g = t.Object("crate", {30, 0, 0});
+        g->AddComponent<Rigidbody>()->isKinematic = true;
+        g->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+        t.Simulate(0.04f);
+        g->transform().SetPositionAndRotation(c.position, glm::angleAxis(glm::radians(c.turnDegrees), Vec3(0, 1, 0)));
+        t.Simulate(0.04f);
+        EXPECT_EQ(t.Take(), c.inside ? Lines{"zone enter crate"} : Lines{});
+    }
+}
+
 TEST_F(TriggersTest, ARemovedColliderIsNotHandedToExit) {
     // The receiver removes the entering object in its enter call; the pair then ends without an
     // exit call carrying the removed collider, and nothing reads freed memory.
