@@ -166,7 +166,8 @@ void CoinParent::CollectEveryCollectiblePile() {
     Player* player = Player::Instance.get();
     if (!player || player->cashFull) return;
     player->cashFull = true;
-    const std::vector<CoinParent*> piles = Engine::Current()->FindObjectsOfType<CoinParent>();
+    // The listed piles, in the order a walk of the scene finds them (a touch per coin stay: no walk).
+    const std::vector<CoinParent*> piles = ListedInOrder<CoinParent>();
     std::vector<Ref<CoinParent>> refs(piles.begin(), piles.end());
     for (auto it = refs.rbegin(); it != refs.rend(); ++it)
         if (*it && (*it)->isCollectible) (*it)->CollectCoin();
