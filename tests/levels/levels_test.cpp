@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/InterfaceLayout.h"
@@ -222,11 +223,13 @@ TEST_F(Levels, EveryLevelIsAWholeShopThatPeopleCanWalk) {
 }
 
 // A locked area's price as the following camera shows it: on the screen with a margin, digits
-// tall enough to read, clear of the interface drawn over the scene.
+// tall enough to read, clear of the interface drawn over the scene and of the walls and
+// furniture in front of it.
 struct PriceCheck {
     bool onScreen = false;
     bool readable = false;
-    std::string under;  // the interface element over it, if any
+    std::string under;   // the interface element over it, if any
+    std::string behind;  // the solid object between the camera and the digits' lower half, if any
     float height = 0;
 };
 
@@ -245,6 +248,15 @@ PriceCheck CheckPrice(Engine& engine, const LockedArea& area) {
     out.onScreen = c.z > 0 && c.x - halfWidth >= 0.5f * margin && c.x + halfWidth <= screen.x - 0.5f * margin &&
                    c.y >= margin && c.y <= screen.y - margin;
     out.readable = out.height >= 0.022f * screen.y;
+    // The digits' lower half is what a low wall in front cuts off first (the floor they stand
+    // on hides nothing: the last quarter metre of the sight line is not searched).
+    const Vec3 eye = cam->transform().position();
+    const Vec3 foot = t.position() - up * 0.5f;
+    RaycastHit hit;
+    if (PhysicsWorld* physics = PhysicsWorld::Current();
+        physics && physics->Raycast(eye, foot - eye, hit, glm::length(foot - eye) - 0.25f, kAllLayers, QueryTriggers::Ignore) &&
+        hit.transform && !(Player::Instance && hit.transform->gameObject().GetComponent<Player>()))
+        out.behind = hit.transform->gameObject().name;
     for (const CanvasLayout& canvas : BuildInterfaceLayout(engine, screen))
         for (const UIElementLayout& e : canvas.elements)
             if ((e.object->GetComponent<UIImage>() || e.object->GetComponent<UIText>()) && e.depth > 0 &&
@@ -264,7 +276,9 @@ void PrintTo(const PriceCase& c, std::ostream* os) {
 class PricesInLevel : public Levels, public ::testing::WithParamInterface<PriceCase> {};
 
 // The gate's price is in view from the start; every other price is read where the player
-// walks up to its area (two metres in front of it, the camera following).
+// walks up to its area (two metres in front of it, or the nearest walkable spot, the camera
+// following), and none hides behind a wall or furniture there or while the player stands on
+// its marking.
 TEST_P(PricesInLevel, TheGateFromTheStartAndEveryPriceFromNearby) {
     const PriceCase c = GetParam();
     GameRuntime& runtime = OpenRuntime(4);
@@ -290,6 +304,11 @@ TEST_P(PricesInLevel, TheGateFromTheStartAndEveryPriceFromNearby) {
             continue;
         SCOPED_TRACE(area->gameObject().name + " (" + area->lockedMoneyText->text + ")");
         Vec3 stand = area->transform().position() + Vec3(0, 0, -2.5f);
+        // By the front wall the spot in front lies outside: the nearest walkable one instead.
+        if (const NavigationWorld* nav = NavigationWorld::Current()) {
+            Vec3 on;
+            if (nav->mesh().SamplePosition(stand, Vec3(4, 1, 4), on)) stand = Vec3(on.x, 0, on.z);
+        }
         Player::Instance->transform().SetPosition(stand);
         if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
         for (int i = 0; i < 90; ++i) engine.Step(kFrame);  // the camera catches up
@@ -297,6 +316,12 @@ TEST_P(PricesInLevel, TheGateFromTheStartAndEveryPriceFromNearby) {
         EXPECT_TRUE(near.onScreen);
         EXPECT_TRUE(near.readable) << near.height << " px";
         EXPECT_EQ(near.under, "") << "hidden under the interface";
+        EXPECT_EQ(near.behind, "") << "hidden behind";
+        // And while paying, the player on the marking and the camera following.
+        Player::Instance->transform().SetPosition(Vec3(area->transform().position().x, 0, area->transform().position().z));
+        if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
+        for (int i = 0; i < 90; ++i) engine.Step(kFrame);
+        EXPECT_EQ(CheckPrice(engine, *area).behind, "") << "hidden behind, from the marking";
         ++checked;
         minHeight = std::min(minHeight, near.height);
     }
