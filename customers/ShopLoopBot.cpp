@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "customers/Cash.h"
@@ -25,6 +26,7 @@
 #include "products/StackArea.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
 #include "shell/CanvasManager.h"
 #include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
@@ -331,6 +333,16 @@ bool ShopLoopBot::VisitStand(int wallet) {
     return true;
 }
 
+namespace {
+// The price a stand button shows (the text below its child 0), as a player reads it; 0 when it
+// shows none.
+int ShownPrice(GameObject* button) {
+    Transform* price = button && button->transform().childCount() > 0 ? button->transform().GetChild(0) : nullptr;
+    const UIText* text = price ? price->gameObject().GetComponentInChildren<UIText>(true) : nullptr;
+    return text ? std::atoi(text->text.c_str()) : 0;
+}
+}  // namespace
+
 void ShopLoopBot::PressOnCanvas() {
     Upgrade* stand = Stand();
     UpgradeCanvasManager* m = stand ? stand->canvasManager() : nullptr;
@@ -363,6 +375,14 @@ void ShopLoopBot::PressOnCanvas() {
         if (staffPage ? !buyStaff : !buyUpgrades) continue;
         UIButton* ui = button->GetComponent<UIButton>();
         if (!ui || !ui->interactable) continue;
+        // The cheapest thing first, here too: a locked area the wallet pays for that costs less
+        // than this button comes before it (but the cashier and a first assistant, which it
+        // saves for before all else).
+        const bool staffFirst = buyStaff && staffPage && NextStaffPrice() > 0 && ShownPrice(button) == NextStaffPrice();
+        if (!staffFirst)
+            if (const LockedArea* area = CheapestMore(wallet, unreachable_, buyPlainAreas && IncomeInPlace(buyStaff, unreachable_));
+                area && area->OpeningMoney() < ShownPrice(button))
+                continue;
         GameObject* page = staffPage ? m->staffPanel.get() : m->upgradePanel.get();
         if (page && !page->activeSelf()) {
             GameObject* tab = staffPage ? m->staffButton.get() : m->upgradeButton.get();

@@ -54,9 +54,13 @@ void ShelfParent::ShelfCapacityControll() {
     if (warningSprite) warningSprite->SetActive(occupied == 0);
 }
 
-void ShelfParent::LockedShelf() {
-    for (auto& obj : lockedObjects)
-        if (obj) obj->SetActive(false);
+void ShelfParent::LockedShelf() { HideRevealed(); }
+
+std::vector<GameObject*> ShelfParent::RevealedObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& obj : lockedObjects)
+        if (obj) out.push_back(obj.get());
+    return out;
 }
 
 void ShelfParent::UnLockedShelf() {

@@ -23,7 +23,8 @@ class ShelfParent : public LockedArea, public LevelResettable {
 public:
     // The group's data asset: unlocked flag, price still to pay, isMoneyControll. Authored.
     Ref<ShelfParentSO> shelfParentSO;
-    // What the group shows only once unlocked (its slots, sign, capacity text); authored.
+    // What the group shows only once unlocked (its slots, sign, capacity text, and in a level
+    // the areas that come after it); authored.
     std::vector<Ref<GameObject>> lockedObjects;
     // Money icon of the lock; hidden on unlock. Authored.
     Ref<GameObject> moneySprite;
@@ -68,6 +69,9 @@ public:
 protected:
     void Unlock() override;
     void SingleStepExtras() override;
+    // lockedObjects: its slots and sign, and any area of the shop the group leads to (a level
+    // shows its next shelf group once this one is bought); they pop into view at the unlock.
+    std::vector<GameObject*> RevealedObjects() const override;
 
 private:
     std::vector<Shelf*> ActiveSlots() const;

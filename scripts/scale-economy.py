@@ -17,13 +17,14 @@ import sys
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "assets")
 FACTOR = 1.6
-EXTRA_ARTISTS = [300, 380, 460]  # level 1's prices of artist areas 4, 5 and 6
-GATES = {1: 950, 2: 1350, 3: 2000, 4: 3000, 5: 5400}
-MONEY_MIN = {1: 180, 2: 400, 3: 800, 4: 1300, 5: 3000}
+EXTRA_ARTISTS = [230, 265, 305]  # level 1's prices of artist areas 4, 5 and 6
+GATES = {1: 900, 2: 1350, 3: 2000, 4: 3000, 5: 4800}
+MONEY_MIN = {1: 180, 2: 440, 3: 800, 4: 1450, 5: 3000}
 # A shelf group's price starts at ShelfParentStartMoney and rises by it with each group started
 # (ShelfParentNewMoney is the price now); level 5's ten groups would cost more than twice its
 # gate at the factor's price.
-SHELF_START = {5: 120}
+SHELF_START = {5: 140}
+TRIM = {3: 0.8, 4: 0.65, 5: 0.65}
 
 ECONOMY_LISTS = ["PlayerLevelUpMoney", "ChargeSpeedLevelUpMoney", "AssistantsOpeningMoney",
                  "AssistantsSpeedLevelUpMoney", "AssistantsCapacityLevelUpMoney"]
@@ -32,7 +33,7 @@ ECONOMY_PRICES = ["CashierOpeningMoney", "ShelfParentStartMoney", "ShelfParentNe
 
 
 def price(base, level):
-    v = base * FACTOR ** (level - 1)
+    v = base * FACTOR ** (level - 1) * TRIM.get(level, 1.0)
     step = 10 if v >= 1000 else 5
     return int(round(v / step)) * step
 

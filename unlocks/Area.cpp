@@ -26,10 +26,7 @@ void Area::Start() {
     }
 }
 
-void Area::LockedShelf() {
-    for (auto& obj : lockedObjects)
-        if (obj) obj->SetActive(false);
-}
+void Area::LockedShelf() { HideRevealed(); }
 
 void Area::UnLockedShelf() {
     for (auto& obj : lockedObjects)

@@ -16,7 +16,8 @@ public:
     Ref<AreaDataSO> areaDataSO;                 // the area's data asset; authored
     std::vector<Ref<GameObject>> lockedObjects;  // what the area reveals; authored
 
-    // The locked look: every object of lockedObjects hidden.
+    // The locked look: every object of lockedObjects hidden, and what the locked areas among
+    // them reveal (HideRevealed).
     void LockedShelf();
     // The unlocked look: lockedObjects shown, children 0 and 1 hidden, isAreaActive set.
     void UnLockedShelf();

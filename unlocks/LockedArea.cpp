@@ -84,6 +84,25 @@ void LockedArea::PlayerLeft() {
     if (rules.exitRequestsInterstitial) RequestInterstitial();
 }
 
+void LockedArea::HideRevealed() {
+    std::vector<const LockedArea*> hidden;
+    HideRevealed(hidden);
+}
+
+void LockedArea::HideRevealed(std::vector<const LockedArea*>& hidden) {
+    if (std::find(hidden.begin(), hidden.end(), this) != hidden.end()) return;
+    hidden.push_back(this);
+    for (GameObject* g : RevealedObjects()) {
+        g->SetActive(false);
+        for (LockedArea* inner : g->GetComponentsInChildren<LockedArea>(true)) {
+            if (inner->IsUnlocked()) continue;
+            // Its first frame comes only once it is shown: the price it shows then is written now.
+            inner->WritePriceText();
+            inner->HideRevealed(hidden);
+        }
+    }
+}
+
 void LockedArea::Pay(int coins) {
     Player* player = Player::Instance.get();
     if (!player) return;

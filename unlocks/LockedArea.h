@@ -100,6 +100,13 @@ public:
     virtual void SetOpeningMoney(int coins) = 0;
     virtual bool IsUnlocked() const = 0;
 
+    // The locked look's hiding of what the area reveals once bought (RevealedObjects), and below
+    // those of what every still locked area among them reveals in turn: a level shows its dearer
+    // areas only once the ones before them are bought, and an area hidden before its first
+    // frame has not hidden its own reveals yet. A chain that leads back to an area already
+    // hidden stops there.
+    void HideRevealed();
+
 protected:
     // What the owner does when a step finds the price below 1.
     virtual void Unlock() = 0;
@@ -121,6 +128,7 @@ protected:
     void RequestInterstitial();
 
 private:
+    void HideRevealed(std::vector<const LockedArea*>& hidden);
     void Pay(int coins);
     void Celebrate();
     Ref<PayDownFeedback> feedback_;

@@ -278,7 +278,7 @@ class PricesInLevel : public Levels, public ::testing::WithParamInterface<PriceC
 // The gate's price is in view from the start; every other price is read where the player
 // walks up to its area (two metres in front of it, or the nearest walkable spot, the camera
 // following), and none hides behind a wall or furniture there or while the player stands on
-// its marking.
+// its marking; each area is brought on show in turn as the purchases before it would.
 TEST_P(PricesInLevel, TheGateFromTheStartAndEveryPriceFromNearby) {
     const PriceCase c = GetParam();
     GameRuntime& runtime = OpenRuntime(4);
@@ -299,9 +299,10 @@ TEST_P(PricesInLevel, TheGateFromTheStartAndEveryPriceFromNearby) {
     ASSERT_TRUE(Player::Instance);
     int checked = 0;
     float minHeight = 1e9f;
-    for (LockedArea* area : FindObjectsOfType<LockedArea>()) {
-        if (area->IsUnlocked() || !area->lockedMoneyText || !area->lockedMoneyText->gameObject().activeInHierarchy())
-            continue;
+    for (LockedArea* area : FindObjectsOfType<LockedArea>(true)) {
+        if (area->IsUnlocked() || !area->lockedMoneyText) continue;
+        area->gameObject().SetActive(true);
+        if (!area->lockedMoneyText->gameObject().activeInHierarchy()) continue;
         SCOPED_TRACE(area->gameObject().name + " (" + area->lockedMoneyText->text + ")");
         Vec3 stand = area->transform().position() + Vec3(0, 0, -2.5f);
         // By the front wall the spot in front lies outside: the nearest walkable one instead.

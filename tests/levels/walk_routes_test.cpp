@@ -201,7 +201,7 @@ TEST_P(VipSaleWalks, APictureSoldToAVipBuysNothingOnTheWay) {
     ASSERT_TRUE(Player::Instance);
     Player::Instance->PlayerCoinIncrease(5000);  // enough for any plain area
     std::map<std::string, int> prices;
-    for (Area* area : FindObjectsOfType<Area>()) prices[area->gameObject().name] = area->OpeningMoney();
+    for (Area* area : FindObjectsOfType<Area>(true)) prices[area->gameObject().name] = area->OpeningMoney();
     ASSERT_GE(prices.size(), 4u);
     const std::vector<PayDownSpot> spots = PlainAreaSpots();
 
@@ -217,7 +217,7 @@ TEST_P(VipSaleWalks, APictureSoldToAVipBuysNothingOnTheWay) {
     EXPECT_FALSE(bot->failed());
     ASSERT_EQ(rings.size(), 1u);
     for (const PayDownSpot& spot : spots) EXPECT_FALSE(spot.Contains(rings[0].at)) << "the ring lies on " << spot.name;
-    for (Area* area : FindObjectsOfType<Area>())
+    for (Area* area : FindObjectsOfType<Area>(true))
         EXPECT_EQ(area->OpeningMoney(), prices[area->gameObject().name]) << area->gameObject().name << " was paid";
 }
 

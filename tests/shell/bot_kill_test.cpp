@@ -32,7 +32,7 @@ struct AreaFile {
     const char* file;
 };
 // The wallet each start of the game gives the bot (a fresh game has none).
-constexpr int kStartWallet = 500;
+constexpr int kStartWallet = 2000;
 constexpr AreaFile kAreas[] = {{"PlantCornerArea", "Level1_2.pso"},
                                {"ReadingBenchArea", "Level1_3.pso"},
                                {"CentreRugArea", "Level1_4.pso"},
@@ -75,7 +75,7 @@ void PlayOnce(const std::string& dataDir, std::uint64_t seed, const std::functio
         options.dataDir = dataDir;
         options.seed = seed;
         options.startingCoins = kStartWallet;
-        options.guideSeen = true;  // the plain areas show from the start
+        options.guideSeen = true;  // the first plain area shows from the start, each bought one the next
         std::string error;
         if (!runtime.Open(options, error) || !runtime.LoadScene(0, error)) ::_exit(4);
         Engine& engine = runtime.engine();

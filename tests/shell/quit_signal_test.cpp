@@ -38,7 +38,7 @@ TEST(QuitSignal, EachQuitSignalSavesTheGameAsQuitting) {
         if (child == 0) {
             ::dup2(out[1], 2);
             ::close(out[0]);
-            ::execl(easel.c_str(), "easel", "--headless", "--bot", "buy-areas", "--wallet", "500", "--guide-seen", "--data-dir",
+            ::execl(easel.c_str(), "easel", "--headless", "--bot", "buy-areas", "--wallet", "2000", "--guide-seen", "--data-dir",
                     dir.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
@@ -62,7 +62,7 @@ TEST(QuitSignal, EachQuitSignalSavesTheGameAsQuitting) {
         for (int i = 2; i <= 5; ++i)
             if (Field(dir + "/Level1_" + std::to_string(i) + ".pso", "AreaOpeningMoney") == 0) ++spentOrBought;
         EXPECT_GE(spentOrBought, 1) << "signal " << sig << ": the bought area is saved";
-        EXPECT_LT(wallet, 500) << "signal " << sig << ": with its payment";
+        EXPECT_LT(wallet, 2000) << "signal " << sig << ": with its payment";
         std::filesystem::remove_all(dir);
     }
 }

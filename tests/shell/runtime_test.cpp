@@ -33,7 +33,7 @@ protected:
     // Starts the game as `easel --data-dir <folder>` does and plays until level 1 runs.
     // The run's summary counts from level 1's start on.
     GameRuntime& Start() {
-        startingCoins = 500;  // what the plain areas cost, and more
+        startingCoins = 2000;  // what the plain areas cost, and more
         guideSeen = true;     // which show from the start
         GameRuntime& runtime = StartAtLevelOne(7);
         summary_ = runtime.engine().AddSystem(std::make_unique<RunSummary>());

@@ -349,6 +349,7 @@ TEST_F(Guide, DrawAreaThatBringsAColourOpensWhenItsAnnouncementIsClosed) {
     GameObject* root = Named("DrawArea2");
     auto* lock = root->GetComponent<DrawAreaParent>();
     ASSERT_TRUE(lock && lock->newColourOnUnlock);
+    root->SetActive(true);  // on show once the shelf groups before it are bought
     Player::Instance->transform().SetPosition(root->transform().position());
     for (int i = 0; i < 60 * 30 && !lock->IsUnlocked(); ++i) Step();
     ASSERT_TRUE(lock->IsUnlocked());

@@ -1,11 +1,12 @@
 // What a new player sees of level 1's first steps, at phone and landscape sizes: the open draw
-// area whole on the screen from the start, and the guide's arrow over it clear of the next
-// draw area's price while the camera follows the player there.
+// area whole on the screen from the start, and the guide's arrow over it clear of every price
+// on show while the camera follows the player there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "drawing/DrawArea.h"
 #include "drawing/DrawAreaParent.h"
@@ -18,6 +19,7 @@
 #include "shell/TutorialDataSO.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tutorial/TutorialManager.h"
+#include "unlocks/LockedArea.h"
 
 namespace easel::game::test {
 namespace {
@@ -99,7 +101,7 @@ protected:
     }
 };
 
-TEST_P(FirstSteps, TheOpenDrawAreaIsInViewAndItsArrowClearOfTheNextPrice) {
+TEST_P(FirstSteps, TheOpenDrawAreaIsInViewAndItsArrowClearOfThePricesOnShow) {
     const ViewCase& c = GetParam();
     StartAtLevelOne(5);
     engine().input().screenSize = c.screen;
@@ -126,8 +128,12 @@ TEST_P(FirstSteps, TheOpenDrawAreaIsInViewAndItsArrowClearOfTheNextPrice) {
     ASSERT_TRUE(open.drawAreArrow);
     Step(200);
     ASSERT_FALSE(FindObjectOfType<CameraFollow>()->followStop);
-    const WorldText* price = Area("DrawArea2").lockedMoneyText.get();
-    ASSERT_TRUE(price && price->gameObject().activeInHierarchy());
+    // Every price on show (the dearer draw areas come into view only later, as the shop grows).
+    std::vector<const WorldText*> prices;
+    for (LockedArea* a : FindObjectsOfType<LockedArea>())
+        if (!a->IsUnlocked() && a->lockedMoneyText && a->lockedMoneyText->gameObject().activeInHierarchy())
+            prices.push_back(a->lockedMoneyText.get());
+    ASSERT_FALSE(prices.empty()) << "the gate's price at least";
     // Along the walk from where the player starts to the area, a metre at a time, until the
     // player is about to step on it (which removes the arrow).
     const Vec3 P = open.transform().position();
@@ -144,12 +150,15 @@ TEST_P(FirstSteps, TheOpenDrawAreaIsInViewAndItsArrowClearOfTheNextPrice) {
             Step();
             ASSERT_TRUE(open.drawAreArrow) << "the player is not on the area yet";
             const Box arrow = ArrowTopBox(cam, *open.drawAreArrow);
-            digits = PriceBox(cam, *price);
-            const float apart = std::max({digits.lo.x - arrow.hi.x, arrow.lo.x - digits.hi.x, digits.lo.y - arrow.hi.y,
-                                          arrow.lo.y - digits.hi.y});
-            if (apart < clearance) {
-                clearance = apart;
-                worstArrow = arrow;
+            for (const WorldText* price : prices) {
+                const Box box = PriceBox(cam, *price);
+                const float apart =
+                    std::max({box.lo.x - arrow.hi.x, arrow.lo.x - box.hi.x, box.lo.y - arrow.hi.y, arrow.lo.y - box.hi.y});
+                if (apart < clearance) {
+                    clearance = apart;
+                    worstArrow = arrow;
+                    digits = box;
+                }
             }
         }
         EXPECT_GE(clearance, margin) << left << " m from the area: arrow " << worstArrow << ", price " << digits;

@@ -71,26 +71,30 @@ protected:
     ContentFolder content;
 };
 
+// The plain areas come one after another: the first is on show, and each hides the next
+// (and what it decorates) until it is bought.
 TEST_F(Level1, ShopStartsWithItsPlainAreasLockedAndPriced) {
     ASSERT_TRUE(Load());
     engine.Step(1.0f / 60);
-    const std::vector<Area*> areas = FindObjectsOfType<Area>();
+    const std::vector<Area*> areas = FindObjectsOfType<Area>(true);
     ASSERT_GE(areas.size(), 3u);
-    int total = 0;
+    int total = 0, onShow = 0;
     for (Area* a : areas) {
         SCOPED_TRACE(a->gameObject().name);
         EXPECT_FALSE(a->IsUnlocked());
         EXPECT_GE(a->OpeningMoney(), 30);
-        EXPECT_LE(a->OpeningMoney(), 300);
+        EXPECT_LE(a->OpeningMoney(), 600);
         ASSERT_TRUE(a->lockedMoneyText);
         EXPECT_EQ(a->lockedMoneyText->text, std::to_string(a->OpeningMoney()));
         ASSERT_FALSE(a->lockedObjects.empty());
         for (auto& hidden : a->lockedObjects) EXPECT_FALSE(hidden->activeSelf());
+        onShow += a->gameObject().activeInHierarchy();
         total += a->OpeningMoney();
     }
+    EXPECT_EQ(onShow, 1) << "the first plain area, and the next only once it is bought";
     ASSERT_TRUE(Player::Instance);
     EXPECT_EQ(Player::Instance->wallet(), 0) << "a fresh game's first money comes from the first drawing";
-    EXPECT_LE(total, 1000) << "the plain areas are small buys";
+    EXPECT_LE(total, 2000) << "the plain areas together cost about two gates";
     ASSERT_TRUE(Player::Instance->coinText);
     EXPECT_EQ(Player::Instance->coinText->text, std::to_string(Player::Instance->wallet()));
     ASSERT_TRUE(Player::Instance->playerNavmeshObstacle);
@@ -98,12 +102,13 @@ TEST_F(Level1, ShopStartsWithItsPlainAreasLockedAndPriced) {
 }
 
 TEST_F(Level1, ScriptedPlayerBuysEveryPlainArea) {
-    ASSERT_TRUE(Load(500));
+    ASSERT_TRUE(Load(2000));
     engine.Step(1.0f / 60);
     const int startWallet = Player::Instance->wallet();
     int total = 0;
     std::vector<Ref<Area>> areas;
-    for (Area* a : FindObjectsOfType<Area>()) {
+    // Each area bought shows the next, which the player goes on to.
+    for (Area* a : FindObjectsOfType<Area>(true)) {
         total += a->OpeningMoney();
         areas.emplace_back(a);
     }
