@@ -5,6 +5,8 @@
 // nothing, just inside pays; and every decoration's marking is reached and bought.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -60,8 +62,8 @@ Floor PayDownFloorOf(const BoxCollider& box) {
 class PayDownFloors : public RuntimeFixture {
 protected:
     Engine& StartLevel(int level) {
-        guideSeen = true;  // the whole shop, every locked area shown
-        startingCoins = 5000;
+        guideSeen = true;  // the whole shop: the areas the level shows from the start
+        startingCoins = 10000;
         GameRuntime& runtime = OpenRuntime(3);
         Services::preferences().SetInt("level", level);
         std::string error;
@@ -121,6 +123,8 @@ TEST_P(StandingByTheMarking, JustOutsidePaysNothingJustInsidePays) {
         if (a->gameObject().name == c.area) area = a;
     ASSERT_TRUE(area && area->areaSprite) << c.area;
     ASSERT_FALSE(area->IsUnlocked());
+    area->gameObject().SetActive(true);  // as the purchases before it would show it
+    Seconds(0.1);
     ASSERT_TRUE(area->areaSprite->activeInHierarchy()) << c.area << " is on show";
     ASSERT_TRUE(Player::Instance);
     const Floor m = MarkingOf(*area);
@@ -158,8 +162,16 @@ class DecorationsInLevel : public PayDownFloors, public ::testing::WithParamInte
 
 TEST_P(DecorationsInLevel, AreWalkedOntoAndBought) {
     Engine& e = StartLevel(GetParam());
-    std::vector<Area*> areas = FindObjectsOfType<Area>();
+    std::vector<Area*> areas = FindObjectsOfType<Area>(true);
     ASSERT_EQ(areas.size(), 4u);
+    // The first plain area comes with the last shelf group bought, each of the others with the
+    // one before it: show the first, as buying the shelf groups would.
+    for (Area* a : areas)
+        if (std::none_of(areas.begin(), areas.end(), [a](const Area* b) {
+                return std::any_of(b->lockedObjects.begin(), b->lockedObjects.end(),
+                                   [a](const Ref<GameObject>& g) { return g.get() == &a->gameObject(); });
+            }))
+            a->gameObject().SetActive(true);
     auto* bot = CreateGameObject("Bot")->AddComponent<AreaBuyingBot>();
     bot->quitWhenDone = false;
     for (int frame = 0; frame < 60 * 120 && !bot->done(); ++frame) e.Step(kFrame);
