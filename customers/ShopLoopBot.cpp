@@ -414,6 +414,10 @@ void ShopLoopBot::Begin(Errand e, const Vec3& goal, const std::string& line) {
     goal_ = goal;
     elapsed_ = 0;
     lastPayment_ = 0;
+    startingMoney_ = false;
+    collectedAt_ = -1;
+    walletRose_ = 0;
+    collectWallet_ = ThePlayer() ? ThePlayer()->wallet() : 0;
     const auto* area = e == Errand::Buy ? static_cast<const LockedArea*>(target_.get()) : nullptr;
     lastPrice_ = area ? area->OpeningMoney() : 0;
     steering_.Reset();
@@ -434,6 +438,7 @@ void ShopLoopBot::Decide() {
     if (CoinParent* pile = CollectiblePile()) {
         target_ = pile;
         Begin(Errand::Collect, CoinOf(*pile), "collect, wallet " + std::to_string(wallet));
+        startingMoney_ = pile->levelStartMoney != 0;
         return;
     }
     const CashierInteractionArea* serve = FirstActive<CashierInteractionArea>();
@@ -485,7 +490,12 @@ bool ShopLoopBot::Done() const {
         case Errand::None: return true;
         case Errand::Collect: {
             const auto* pile = static_cast<const CoinParent*>(target_.get());
-            return !pile || !pile->isCollectible;
+            if (pile && pile->isCollectible) return false;
+            // A level's starting money is spent as soon as it is in the wallet: its coins are
+            // still flying when the pile is taken, so it waits until they have landed.
+            if (!startingMoney_) return true;
+            if (collectedAt_ < 0) return false;
+            return (walletRose_ > collectedAt_ && elapsed_ - walletRose_ > 0.3f) || elapsed_ - collectedAt_ > 4;
         }
         case Errand::Serve: return elapsed_ > serveSeconds || (elapsed_ > 1.5f && !CustomerWaiting());
         case Errand::Stock: {
@@ -548,6 +558,14 @@ void ShopLoopBot::Update() {
     }
     elapsed_ += Time::deltaTime();
     if (errand_ == Errand::Wait) idle_ += Time::deltaTime();
+    if (errand_ == Errand::Collect && startingMoney_) {
+        const auto* pile = static_cast<const CoinParent*>(target_.get());
+        if (collectedAt_ < 0 && (!pile || !pile->isCollectible)) collectedAt_ = elapsed_;
+        if (ThePlayer()->wallet() != collectWallet_) {
+            collectWallet_ = ThePlayer()->wallet();
+            walletRose_ = elapsed_;
+        }
+    }
     if (errand_ == Errand::Buy)
         if (const auto* area = static_cast<const LockedArea*>(target_.get()); area && area->OpeningMoney() < lastPrice_) {
             lastPrice_ = area->OpeningMoney();

@@ -118,6 +118,10 @@ private:
     int standPurchases_ = 0;
     float wonAfter_ = -1;
     float idle_ = 0;
+    bool startingMoney_ = false;   // the Collect errand takes a level's starting money
+    float collectedAt_ = -1;       // elapsed_ when that pile was taken; -1 before
+    float walletRose_ = 0;         // elapsed_ at the last coin of it that landed
+    int collectWallet_ = 0;
     int drawingsSold_ = 0;
     std::function<Round()> round_;  // the painting round of a Draw errand, while it runs
 };
