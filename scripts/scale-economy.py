@@ -71,6 +71,12 @@ def wanted():
             if stem in ("Economy", "Gate") or stem.startswith("ShelfGroup"):
                 continue
             base_name = stem
+            if stem == "ArtistArea1" and level >= 4:
+                # A won gate can leave little in the wallet, and a shop earns nothing before its
+                # first artist paints: levels without starting money (4 and 5) charge level 1's
+                # price for the first artist.
+                out.append((prefix + stem, {"ArtistAreaParentOpeningMoney": load("ArtistArea1")["fields"]["ArtistAreaParentOpeningMoney"]}))
+                continue
             if stem.startswith("ArtistArea") and int(stem[len("ArtistArea"):]) > 3:
                 base = EXTRA_ARTISTS[int(stem[len("ArtistArea"):]) - 4]
             elif os.path.exists(os.path.join(ASSETS, base_name + ".json")):
