@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/core/Engine.h"
 
@@ -78,7 +79,17 @@ void Scene::MoveRootTo(GameObject* g, Scene& other) {
 }
 
 void Scene::ForEachUntil(const std::function<bool(GameObject&)>& fn, bool includeInactive) const {
-    std::vector<GameObject*> stack;
+    // Searches run many times a frame and nest (a visit may search again): each depth of
+    // nesting keeps its stack from one walk to the next instead of allocating it anew.
+    static thread_local std::deque<std::vector<GameObject*>> stacks;
+    static thread_local std::size_t depth = 0;
+    if (stacks.size() <= depth) stacks.emplace_back();  // a deque keeps the outer stacks in place
+    std::vector<GameObject*>& stack = stacks[depth];
+    stack.clear();
+    struct Nest {
+        Nest() { ++depth; }
+        ~Nest() { --depth; }
+    } nest;
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         GameObject* g = stack.back();

@@ -52,19 +52,31 @@ public:
     // order: how a part finds peers it may only know through an interface.
     template <class I>
     void FindImplementations(std::vector<I*>& out) const {
+        std::vector<I*> here;
         ForEachUntil([&](GameObject& g) {
-            std::vector<I*> here;
+            here.clear();
             g.GetComponents<I>(here);
             for (I* i : here)
                 if (const auto* c = dynamic_cast<const Component*>(i); c && activeFor(*c)) out.push_back(i);
             return false;
         }, false);
     }
+    // The first of FindImplementations, the walk ending there.
     template <class I>
     I* FindImplementation() const {
-        std::vector<I*> all;
-        FindImplementations(all);
-        return all.empty() ? nullptr : all.front();
+        I* found = nullptr;
+        std::vector<I*> here;
+        ForEachUntil([&](GameObject& g) {
+            here.clear();
+            g.GetComponents<I>(here);
+            for (I* i : here)
+                if (const auto* c = dynamic_cast<const Component*>(i); c && activeFor(*c)) {
+                    found = i;
+                    return true;
+                }
+            return false;
+        }, false);
+        return found;
     }
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
