@@ -19,6 +19,9 @@ void Cash::ListPoints() {
 
 void Cash::Awake() { ListPoints(); }
 
+void Cash::OnEnable() { JoinList(*this, listed_); }
+void Cash::OnDisable() { listed_.Leave(); }
+
 void Cash::Start() {
     customerSpawner = FindObjectOfType<CustomerSpawner>();
     if (myCustomerPoints.empty()) ListPoints();

@@ -10,6 +10,7 @@
 
 #include "customers/VipSeller.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
 
 namespace easel::game {
@@ -43,9 +44,13 @@ public:
     void Start() override;
     // Queue upkeep.
     void Update() override;
+    // Enabled desks are in their engine's list (every customer looks for the shop's as it starts).
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void ListPoints();
+    ListEntry listed_;
 };
 
 }  // namespace easel::game

@@ -20,6 +20,9 @@
 
 namespace easel::game {
 
+void CustomerSpawner::OnEnable() { JoinList(*this, listed_); }
+void CustomerSpawner::OnDisable() { listed_.Leave(); }
+
 void CustomerSpawner::Start() {
     cash = FindObjectOfType<Cash>();
     RefreshCustomers();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
 #include "products/ShelfInteractionArea.h"
 #include "platform/data/ContentTemplateRef.h"
@@ -59,9 +60,13 @@ public:
 
     void Start() override;
     void Update() override;
+    // Enabled spawners are in their engine's list (every customer looks for the shop's as it starts).
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void RefreshCustomers();
+    ListEntry listed_;
 };
 
 }  // namespace easel::game

@@ -9,6 +9,9 @@
 
 namespace easel::game {
 
+void CameraFollow::OnEnable() { JoinList(*this, listed_); }
+void CameraFollow::OnDisable() { listed_.Leave(); }
+
 void CameraFollow::Start() {
     Engine::Current()->settings().targetFrameRate = 60;
     if (Player* p = Player::Instance.get()) Target = &p->transform();

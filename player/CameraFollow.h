@@ -3,6 +3,7 @@
 // camera moves by critically damped smoothing towards (target x + Offset x, Offset y,
 // target z + Offset z); its height is Offset y whatever the player's height.
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
 
 namespace easel::game {
@@ -24,6 +25,12 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+    // Enabled followers are in their engine's list (every customer looks for the camera's as it starts).
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel::game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/data/Fields.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -70,6 +71,9 @@ void PlayerInteractionDetector::DetectionPass() {
     currStackArea = LastCarrying(currInteracts, "StackArea");
     currShelfInteractionArea = LastCarrying(currInteracts, "ShelfInteractionArea");
 }
+
+void PlayerInteractionDetector::OnEnable() { JoinList(*this, listed_); }
+void PlayerInteractionDetector::OnDisable() { listed_.Leave(); }
 
 void PlayerInteractionDetector::Remove(I_Interactive* area) {
     auto it = std::find(currInteracts.begin(), currInteracts.end(), Ref<I_Interactive>(area));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/physics/LayerMask.h"
 
 namespace easel::game {
@@ -47,6 +48,13 @@ public:
     void FixedUpdate() override;
     // One detection pass; FixedUpdate runs it every fixed step.
     void DetectionPass();
+    // Enabled detectors are in their engine's list (every area and coin looks for the
+    // player's as it starts).
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListEntry listed_;
 };
 
 }  // namespace easel::game
