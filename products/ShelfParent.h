@@ -43,6 +43,10 @@ public:
     void ResetShelfSO();
     ResetOrder resetOrder() const override { return ResetOrder::ShelfGroups; }
     void ResetUnlockData() override { ResetShelfSO(); }
+    // A group still hidden behind an unbought one had its price raised with the others' all the
+    // same: the win puts it back to the base price too, or the level played again would show
+    // it dearer than the price every other group asks.
+    bool resetWhileHidden() const override { return true; }
     // Ends the current visit (coinNumber = 0); bound for authored events.
     void ShelfExit();
     // Reports the "area_unlock" event with "easel_Area".

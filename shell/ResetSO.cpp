@@ -33,8 +33,15 @@ void ResetSO::Awake() {
 void ResetSO::ResetAll() {
     // Collected first, then reset: an owner's reset may show or hide objects, and the scene
     // is not changed while it is walked.
-    std::vector<LevelResettable*> owners;
-    gameObject().scene()->FindImplementations(owners);
+    std::vector<LevelResettable*> owners, here;
+    gameObject().scene()->ForEachObject(
+        [&](GameObject& g) {
+            here.clear();
+            g.GetComponents<LevelResettable>(here);
+            for (LevelResettable* owner : here)
+                if (g.activeInHierarchy() || owner->resetWhileHidden()) owners.push_back(owner);
+        },
+        true);
     std::stable_sort(owners.begin(), owners.end(), [](const LevelResettable* a, const LevelResettable* b) {
         return a->resetOrder() < b->resetOrder();
     });

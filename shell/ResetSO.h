@@ -4,11 +4,12 @@
 // and most of the guide's progress carry over. It changes data assets in memory; the
 // persister writes them out with its next save.
 //
-// Order (ResetAll): every active shelf group, then every active artist area, then every
-// active draw area, then the gate (each through LevelResettable, in scene order within a
-// kind); then the economy's upgrade progress, the tutorial's red and blue ink, the player's
-// capacity level, the "DrawAreaAmount" key and the colour panel on show ("ColorListNumber",
-// which follows red and blue). Areas hidden at that moment keep their state.
+// Order (ResetAll): every shelf group, then every active artist area, then every active draw
+// area, then the gate (each through LevelResettable, in scene order within a kind); then the
+// economy's upgrade progress, the tutorial's red and blue ink, the player's capacity level,
+// the "DrawAreaAmount" key and the colour panel on show ("ColorListNumber", which follows red
+// and blue). Other areas hidden at that moment keep their state; shelf groups are reset hidden
+// or not (resetWhileHidden), since their price follows the shared one even while hidden.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 
@@ -24,6 +25,8 @@ public:
     enum class ResetOrder { ShelfGroups = 0, ArtistAreas = 1, DrawAreas = 2, Gate = 3 };
     virtual ResetOrder resetOrder() const = 0;
     virtual void ResetUnlockData() = 0;
+    // Whether the reset reaches this owner while its object is hidden too.
+    virtual bool resetWhileHidden() const { return false; }
 
 protected:
     ~LevelResettable() = default;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "customers/CoinParent.h"
 #include "customers/CustomerAI.h"
@@ -25,6 +26,10 @@
 #include "platform/ui/UIText.h"
 #include "player/JoystickSteering.h"
 #include "player/Player.h"
+#include "products/ShelfParent.h"
+#include "shell/LevelUpFeatures.h"
+#include "shell/LevelUpFeaturesDataSO.h"
+#include "shell/ShelfParentSO.h"
 #include "shell/UIManager.h"
 #include "tutorial/TutorialManager.h"
 #include "tests/support/AreaSpending.h"
@@ -256,6 +261,59 @@ TEST_F(LevelPlay, AfterTheLastLevelLevelsAreDrawnAtRandom) {
         EXPECT_EQ(Services::preferences().GetInt("sceneNumber"), now);
     }
     EXPECT_EQ(Services::preferences().GetInt("level"), 8);
+}
+
+// A won level drawn again later is a fresh shop: every shelf group but the first is locked and
+// asks the base price, also the groups still hidden at the win behind an unbought one, whose
+// price was raised with the others' while they were hidden.
+TEST_F(LevelPlay, AWonLevelPlayedAgainAsksTheBasePriceForEveryShelfGroup) {
+    Engine& engine = StartAtLevel(2, 31);
+    const LevelUpFeaturesDataSO& economy = *LevelUpFeatures::Instance->levelUpFeaturesDataSO;
+    const int base = economy.ShelfParentStartMoney;
+    ShelfParent* onShow = nullptr;
+    std::vector<Ref<ShelfParentSO>> hidden;
+    for (ShelfParent* group : FindObjectsOfType<ShelfParent>(true)) {
+        if (group->IsUnlocked()) continue;
+        if (group->gameObject().activeInHierarchy())
+            onShow = onShow ? onShow : group;
+        else
+            hidden.emplace_back(group->shelfParentSO.get());
+    }
+    ASSERT_NE(onShow, nullptr) << "the next shelf group to buy";
+    ASSERT_FALSE(hidden.empty()) << "the groups it leads to";
+    // A few coins into it, standing still on it: every other locked group now asks more.
+    Player::Instance->transform().SetPosition(onShow->transform().position());
+    for (int i = 0; i < 60 && onShow->OpeningMoney() == base; ++i) engine.Step(kFrame);
+    ASSERT_LT(onShow->OpeningMoney(), base) << "paid into";
+    Player::Instance->transform().SetPosition(onShow->transform().position() + Vec3(0, 0, -5));
+    for (const Ref<ShelfParentSO>& record : hidden) ASSERT_EQ(record->ShelfParentOpeningMoney, 2 * base);
+
+    PayTheGate(engine);
+    EXPECT_EQ(economy.ShelfParentNewMoney, base);
+    for (ShelfParent* group : FindObjectsOfType<ShelfParent>(true)) {
+        SCOPED_TRACE(group->gameObject().name);
+        const ShelfParentSO& record = *group->shelfParentSO;
+        EXPECT_EQ(record.ShelfParentisActive, group->firstShelf);
+        if (group->firstShelf) continue;
+        EXPECT_EQ(record.ShelfParentOpeningMoney, base);
+        EXPECT_FALSE(record.isMoneyControll);
+    }
+
+    // The level again, as a draw after the last level plays it: each group shows the base price,
+    // the hidden ones on the price they will show when they come on show.
+    std::string error;
+    ASSERT_TRUE(runtime_->LoadScene(2, error)) << error;
+    for (int i = 0; i < 5; ++i) engine.Step(kFrame);
+    int locked = 0;
+    for (ShelfParent* group : FindObjectsOfType<ShelfParent>(true)) {
+        if (group->IsUnlocked()) continue;
+        SCOPED_TRACE(group->gameObject().name);
+        ++locked;
+        EXPECT_EQ(group->OpeningMoney(), base);
+        ASSERT_TRUE(group->lockedMoneyText);
+        EXPECT_EQ(group->lockedMoneyText->text, std::to_string(base));
+    }
+    EXPECT_EQ(locked, static_cast<int>(hidden.size()) + 1);
 }
 
 }  // namespace
