@@ -4,20 +4,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/InterfaceRef.h"
+#include "tests/core/Seller.h"
 
 namespace easel::test {
 namespace {
-
-struct Seller {
-    virtual int Price() const = 0;
-
-protected:
-    ~Seller() = default;
-};
-
-struct Stall : Behaviour, Seller {
-    int Price() const override { return 7; }
-};
 
 struct Loose final : Seller {
     int Price() const override { return 1; }
@@ -27,6 +17,7 @@ TEST(InterfaceRef, ReadsNoneOnceTheComponentIsRemoved) {
     Engine engine;
     GameObject* g = engine.activeScene().CreateObject("stall");
     Stall* stall = g->AddComponent<Stall>();
+    stall->price = 7;
     const InterfaceRef<Seller> ref(stall), copy = ref;
     ASSERT_TRUE(ref);
     EXPECT_EQ(ref->Price(), 7);

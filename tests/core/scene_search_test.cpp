@@ -6,21 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "tests/core/Seller.h"
 
 namespace easel::test {
 namespace {
-
-struct Seller {
-    virtual int Price() const = 0;
-
-protected:
-    ~Seller() = default;
-};
-
-struct Stall : Behaviour, Seller {
-    int price = 0;
-    int Price() const override { return price; }
-};
 
 struct Tree {
     Engine engine;

@@ -61,17 +61,8 @@ Floor PayDownFloorOf(const BoxCollider& box) {
 
 class PayDownFloors : public RuntimeFixture {
 protected:
-    Engine& StartLevel(int level) {
-        guideSeen = true;  // the whole shop: the areas the level shows from the start
-        startingCoins = 10000;
-        GameRuntime& runtime = OpenRuntime(3);
-        Services::preferences().SetInt("level", level);
-        std::string error;
-        EXPECT_TRUE(runtime.LoadScene(level, error)) << error;
-        Engine& e = runtime.engine();
-        for (int i = 0; i < 5; ++i) e.Step(kFrame);
-        return e;
-    }
+    // The areas the level shows from the start, and coins for any of them.
+    Engine& StartLevel(int level) { return RuntimeFixture::StartLevel(level, 10000, 3); }
     void Seconds(double s) {
         Engine& e = runtime_->engine();
         const double end = e.time().time + s;

@@ -95,16 +95,8 @@ std::vector<std::string> Crossed(const Place& a, const Place& b, const std::vect
 
 class WalkRoutes : public RuntimeFixture {
 protected:
-    Engine& StartLevel(int level) {
-        guideSeen = true;  // the whole shop: every place a player comes to later
-        GameRuntime& runtime = OpenRuntime(5);
-        Services::preferences().SetInt("level", level);
-        std::string error;
-        EXPECT_TRUE(runtime.LoadScene(level, error)) << error;
-        Engine& e = runtime.engine();
-        for (int i = 0; i < 5; ++i) e.Step(kFrame);
-        return e;
-    }
+    // The whole shop (every place a player comes to later), with the level's own wallet.
+    Engine& StartLevel(int level) { return RuntimeFixture::StartLevel(level, std::nullopt, 5); }
 };
 
 // What a level holds of each place, so that a place the search lost fails instead of

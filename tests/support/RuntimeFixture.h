@@ -57,6 +57,21 @@ protected:
         return runtime;
     }
 
+    // Loads level `level`'s scene straight, as a game whose stored level it is and whose
+    // first-time guide is seen (the whole shop the level shows from the start), with `coins` in
+    // a fresh wallet (none: the authored one), and plays its first five frames.
+    Engine& StartLevel(int level, std::optional<int> coins, std::uint64_t seed) {
+        guideSeen = true;
+        startingCoins = coins;
+        GameRuntime& runtime = OpenRuntime(seed);
+        Services::preferences().SetInt("level", level);
+        std::string error;
+        EXPECT_TRUE(runtime.LoadScene(level, error)) << error;
+        Engine& e = runtime.engine();
+        for (int i = 0; i < 5; ++i) e.Step(1.0f / 60);
+        return e;
+    }
+
     // How a fresh game starts (set before opening): its wallet (none: the authored empty one)
     // and whether the first-time guide counts as seen (the whole shop shown from the start).
     std::optional<int> startingCoins;
