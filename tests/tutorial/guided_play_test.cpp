@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "customers/CustomerAI.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawLine.h"
+#include "drawing/DrawingBot.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SoundPlayer.h"
+#include "platform/core/MathTypes.h"
 #include "player/CameraFollow.h"
 #include "player/JoystickSteering.h"
 #include "player/Player.h"
 #include "products/ArtistAreaParent.h"
+#include "shell/CanvasManager.h"
 #include "shell/TutorialDataSO.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tutorial/GuideArrow.h"
@@ -117,6 +121,59 @@ TEST_F(GuidedPlay, APlayerWhoReachesTheDrawAreaDuringTheFirstLookGetsTheTurn) {
     EXPECT_TRUE(stoppedDuringTheLook) << "the player stood on the area while the look held the camera";
     for (int i = 0; i < 60 && !painter->drawSystemActive; ++i) e.Step(1.0f / 60);
     EXPECT_TRUE(painter->drawSystemActive) << "the turn began without stepping off";
+}
+
+// A new player who walks off after the first drawing is shown the first VIP's ring when it
+// opens: the camera goes there and back, an arrow stands over the ring, and walking into the
+// ring takes the arrow away and starts the haggle.
+TEST_F(GuidedPlay, APlayerAwayFromTheFirstVipIsShownItsRing) {
+    Engine& e = StartAtLevelOne(4).engine();
+    auto* painter = CreateGameObject("Painter")->AddComponent<DrawingBot>();
+    painter->quitWhenDone = false;
+    for (int i = 0; i < 60 * 90 && painter->step() < DrawingBot::Step::WaitForVip; ++i) e.Step(1.0f / 60);
+    ASSERT_EQ(painter->step(), DrawingBot::Step::WaitForVip) << "the first picture is done";
+    Destroy(&painter->gameObject());
+    const TutorialDataSO& flags = *TutorialManager::Instance->tutorialDataSO;
+    ASSERT_FALSE(flags.VipCustomerLook);
+    // Off towards the middle of the shop, and standing there.
+    const Vec3 from = Player::Instance->transform().position();
+    const Vec3 away = from + Vec3(6, 0, 0);
+    CameraFollow& camera = *FindObjectOfType<CameraFollow>();
+    CustomerAI* vip = nullptr;
+    Vec3 cameraAtLook(0);
+    for (int i = 0; i < 60 * 60 && !flags.VipCustomerLook; ++i) {
+        if (SteerTowards(away, 0.3f, 0)) ReleaseStick();
+        e.Step(1.0f / 60);
+        for (CustomerAI* c : FindObjectsOfType<CustomerAI>())
+            if (c->offerzoneParticle && c->offerzoneParticle->activeInHierarchy()) vip = c;
+        cameraAtLook = camera.transform().position();
+    }
+    ReleaseStick();
+    ASSERT_TRUE(flags.VipCustomerLook) << "the first VIP opened its ring";
+    ASSERT_NE(vip, nullptr);
+    const Vec3 ring = vip->offerzoneParticle->transform().position();
+    ASSERT_GE(math::GroundDistance(Player::Instance->transform().position(), ring), TutorialManager::kVipNearDistance);
+    EXPECT_TRUE(camera.followStop) << "the look holds the camera";
+    ASSERT_TRUE(vip->vipAreaArrow) << "an arrow over the ring";
+    EXPECT_NEAR(vip->vipAreaArrow->transform().position().x, ring.x, 1e-3f);
+    EXPECT_NEAR(vip->vipAreaArrow->transform().position().z, ring.z, 1e-3f);
+    for (int i = 0; i < 40; ++i) e.Step(1.0f / 60);
+    EXPECT_NEAR(camera.transform().position().x, ring.x, 0.01f);
+    EXPECT_NEAR(camera.transform().position().y, cameraAtLook.y, 0.01f);
+    EXPECT_NEAR(camera.transform().position().z, ring.z - 10, 0.01f);
+    for (int i = 0; i < 60 && camera.followStop; ++i) e.Step(1.0f / 60);
+    EXPECT_FALSE(camera.followStop) << "and lets go of it";
+
+    bool haggling = false;
+    for (int i = 0; i < 60 * 20 && !haggling; ++i) {
+        SteerTowards(ring, 0.2f);
+        e.Step(1.0f / 60);
+        haggling = CanvasManager::Instance->offerCanvas->activeSelf();
+    }
+    ReleaseStick();
+    EXPECT_TRUE(haggling) << "the player walked into the ring";
+    EXPECT_FALSE(vip->vipAreaArrow) << "the arrow went as the player arrived";
+    EXPECT_TRUE(FindObjectsOfType<GuideArrow>().empty());
 }
 
 }  // namespace
