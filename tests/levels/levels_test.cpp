@@ -81,6 +81,23 @@ bool Reaches(const NavMesh& mesh, const Vec3& from, const Vec3& to, float tolera
     return true;
 }
 
+// The level's spray artists and spray draw areas, shown or not.
+int SprayArtists() {
+    int n = 0;
+    for (ArtistAreaParent* a : FindObjectsOfType<ArtistAreaParent>(true)) {
+        const auto* anim = a->artist ? a->artist->gameObject().GetComponent<ArtistAnimationController>() : nullptr;
+        n += anim && anim->ArtistSpray;
+    }
+    return n;
+}
+int SprayDrawAreas() {
+    int n = 0;
+    for (DrawAreaParent* d : FindObjectsOfType<DrawAreaParent>(true))
+        if (d->drawAreaObj)
+            if (auto* area = d->drawAreaObj->GetComponent<DrawArea>()) n += area->isSprayArea;
+    return n;
+}
+
 struct LevelFigures {
     int gate = 0;
     int artists = 0;
@@ -95,6 +112,9 @@ TEST_F(Levels, EveryLevelIsAWholeShopThatPeopleCanWalk) {
     Engine& engine = runtime.engine();
     const int count = engine.sceneCountInBuildList();
     ASSERT_EQ(count, 6) << "boot and five levels";
+    // Level 1 paints with brushes only: the spray area and the spray artist come with level 2.
+    EXPECT_EQ(SprayArtists(), 0) << "level 1";
+    EXPECT_EQ(SprayDrawAreas(), 0) << "level 1";
     std::map<int, LevelFigures> figures;
     for (int level = 2; level < count; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -155,22 +175,14 @@ TEST_F(Levels, EveryLevelIsAWholeShopThatPeopleCanWalk) {
         std::vector<ArtistAreaParent*> artists = FindObjectsOfType<ArtistAreaParent>(true);
         f.artists = static_cast<int>(artists.size());
         EXPECT_GE(f.artists, 4);
-        int sprayArtists = 0;
-        for (ArtistAreaParent* a : artists) {
+        for (ArtistAreaParent* a : artists)
             EXPECT_FALSE(a->IsUnlocked()) << a->gameObject().name << " is bought in the level";
-            const auto* anim = a->artist ? a->artist->gameObject().GetComponent<ArtistAnimationController>() : nullptr;
-            sprayArtists += anim && anim->ArtistSpray;
-        }
-        EXPECT_GE(sprayArtists, 1) << "a spray artist";
+        EXPECT_GE(SprayArtists(), 1) << "a spray artist";
         std::vector<DrawAreaParent*> draws = FindObjectsOfType<DrawAreaParent>(true);
         EXPECT_GE(draws.size(), 3u);
         EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](DrawAreaParent* d) { return d->IsUnlocked(); }), 1)
             << "one draw area open from the start";
-        int sprayAreas = 0;
-        for (DrawAreaParent* d : draws)
-            if (d->drawAreaObj)
-                if (auto* area = d->drawAreaObj->GetComponent<DrawArea>()) sprayAreas += area->isSprayArea;
-        EXPECT_GE(sprayAreas, 1) << "a spray draw area";
+        EXPECT_GE(SprayDrawAreas(), 1) << "a spray draw area";
         EXPECT_GE(FindObjectsOfType<Area>(true).size(), 4u) << "plain areas to decorate the shop";
         auto* gate = FindObjectOfType<NextLevelParent>();
         ASSERT_NE(gate, nullptr);
