@@ -4,6 +4,7 @@
 // colours it gives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "customers/Cash.h"
 #include "customers/CashierInteractionArea.h"
 #include "customers/CustomerAI.h"
+#include "drawing/ColorPanelController.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawAreaParent.h"
 #include "drawing/InformationButton.h"
@@ -22,7 +24,10 @@
 #include "platform/ui/UIImage.h"
 #include "player/CameraFollow.h"
 #include "player/Player.h"
+#include "products/ArtistAreaParent.h"
+#include "products/ArtistInteractionArea.h"
 #include "products/ShelfInteractionArea.h"
+#include "products/StackArea.h"
 #include "services/PreferenceKeys.h"
 #include "shell/CanvasManager.h"
 #include "shell/DrawAreaSO.h"
@@ -180,6 +185,96 @@ TEST_F(Guide, TwoLooksAtOnceAreShownOneAfterTheOther) {
     Step(60);
     EXPECT_NEAR(glm::distance(camera().transform().position(), held), 0, 1e-4f) << "the camera stays where the turn holds it";
     EXPECT_EQ(Arrows(), 3);
+}
+
+// The looks of the shop's first steps, one after the other in a fresh game: each moves the
+// camera to its own point (reckoned from P, the object looked at, and C, where the camera was)
+// and puts its arrow, held by the object that removes it, over the place to step on.
+TEST_F(Guide, EachLookShowsItsOwnPointAndPutsItsArrowOverItsPlace) {
+    Start();
+    guide().OpenObj(true);  // the first drawing is finished
+    GameObject* artistRoot = guide().Objlist.at(0).get();
+    auto* artistArea = artistRoot->transform().GetChild(2)->gameObject().GetComponent<ArtistInteractionArea>();
+    StackArea* pile = artistRoot->GetComponent<ArtistAreaParent>()->artist_stackArea.get();
+    GameObject* shelfRoot = guide().shelfList.at(0).get();
+    auto* shelfArea = shelfRoot->transform().GetChild(0)->gameObject().GetComponent<ShelfInteractionArea>();
+    Upgrade* stand = FindObjectOfType<Upgrade>(true);
+    ASSERT_TRUE(artistArea && pile && shelfArea && stand);
+    struct Case {
+        const char* look;
+        std::function<void()> call;
+        Vec3 P;                        // the object looked at
+        float yOfC;                    // the camera's height: C.y times this
+        float dz;                      // the camera's z: P.z + dz
+        std::function<Ref<GameObject>()> arrow;  // none: the look has no arrow
+        Vec3 over;                     // where the arrow stands
+    };
+    const Case cases[] = {
+        {"ArtistAreaLook", [&] { guide().ArtistAreaLook(); }, artistRoot->transform().position(), 1, -10,
+         [&] { return artistArea->artistAreaArrow; }, artistArea->transform().position()},
+        {"TakeLook", [&] { guide().TakeLook(); }, pile->transform().position(), 1 / 1.5f, -8,
+         [&] { return pile->stackAreaArrow; }, pile->transform().position()},
+        {"ShelfAreaLook (the shelves appear)", [&] { guide().ShelfObj(true); }, shelfRoot->transform().position(), 1, -10,
+         [&] { return shelfArea->shelfAreaArrow; }, shelfArea->transform().position()},
+        {"UpgradeLook", [&] { guide().UpgradeLook(); }, stand->transform().position(), 1 / 1.5f, -7, nullptr, Vec3(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        const int arrowsBefore = Arrows();
+        const Vec3 C = camera().transform().position();
+        c.call();
+        EXPECT_TRUE(camera().followStop);
+        if (c.arrow) {
+            const Ref<GameObject> arrow = c.arrow();
+            ASSERT_TRUE(arrow);
+            EXPECT_NEAR(arrow->transform().position().x, c.over.x, 1e-3f);
+            EXPECT_NEAR(arrow->transform().position().y, TutorialManager::kArrowHeight, 1e-3f);
+            EXPECT_NEAR(arrow->transform().position().z, c.over.z, 1e-3f);
+            EXPECT_EQ(Arrows(), arrowsBefore + 1);
+        } else {
+            EXPECT_EQ(Arrows(), arrowsBefore);
+            EXPECT_TRUE(stand->transform().GetChild(0)->gameObject().activeSelf()) << "the stand appears instead";
+        }
+        Step(40);  // the move, and into the hold
+        const Vec3 at = camera().transform().position();
+        EXPECT_NEAR(at.x, c.P.x, 0.01f);
+        EXPECT_NEAR(at.y, C.y * c.yOfC, 0.01f);
+        EXPECT_NEAR(at.z, c.P.z + c.dz, 0.01f);
+        for (int i = 0; i < 120 && camera().followStop; ++i) Step();
+        EXPECT_FALSE(camera().followStop) << "the camera follows the player again";
+        Step(60);
+    }
+}
+
+// A drawing finished while the desk's paying line is full: the camera shows the desk half a
+// second later, without an arrow and without using up the desk's look; not while another view
+// holds the camera.
+TEST_F(Guide, FullDeskLookShowsTheDeskAfterHalfASecond) {
+    Start();
+    const Vec3 desk = FindObjectOfType<Cash>()->transform().position();
+    guide().CashLookCustomerFull();
+    Step(20);
+    EXPECT_FALSE(camera().followStop) << "not before half a second";
+    Step(12);
+    EXPECT_TRUE(camera().followStop);
+    Step(40);
+    EXPECT_NEAR(camera().transform().position().x, desk.x, 0.01f);
+    EXPECT_NEAR(camera().transform().position().y, TutorialManager::kCashLookY, 0.01f);
+    EXPECT_NEAR(camera().transform().position().z, desk.z - 7, 0.01f);
+    EXPECT_EQ(Arrows(), 0);
+    EXPECT_FALSE(flags().CashLook) << "the desk's own look is still to come";
+    for (int i = 0; i < 120 && camera().followStop; ++i) Step();
+    EXPECT_FALSE(camera().followStop);
+
+    // The haggle view holds the camera (once it is back over the player): it stays there.
+    Step(120);
+    camera().followStop = true;
+    const Vec3 held = camera().transform().position();
+    ASSERT_GT(glm::distance(held, Vec3(desk.x, TutorialManager::kCashLookY, desk.z - 7)), 1.0f);
+    guide().CashLookCustomerFull();
+    Step(90);
+    EXPECT_NEAR(glm::distance(camera().transform().position(), held), 0, 1e-4f);
+    camera().followStop = false;
 }
 
 TEST_F(Guide, SprayLookOfLevelTwoPointsAtTheDrawAreaOfItsFirstEntry) {
@@ -340,6 +435,29 @@ TEST_F(Guide, NewColoursRedThenBlueThenNothingOnAFreshGame) {
             EXPECT_TRUE(canvases.joystickCanvas->activeSelf()) << "closing it gives the walk back";
         }
     }
+}
+
+// The colours given stay on the draw canvas after a restart: the guide shows the colour panel
+// the stored index names (black and red once red is given), and none before any is given.
+TEST_F(Guide, TheColoursGivenAreOfferedAgainAfterARestart) {
+    const auto panelOnShow = [] {
+        const auto* panels = FindObjectOfType<ColorPanelController>(true);
+        int shown = -1, count = 0;
+        for (std::size_t i = 0; i < panels->colorPanels.size(); ++i)
+            if (panels->colorPanels[i]->activeSelf()) shown = static_cast<int>(i), ++count;
+        return count == 1 ? shown : -1;
+    };
+    Start();
+    EXPECT_EQ(panelOnShow(), 0) << "black alone";
+    Restart();
+    EXPECT_EQ(panelOnShow(), 0) << "nothing given yet";
+    guide().NewColorOpen();
+    ASSERT_TRUE(flags().red);
+    CanvasManager::Instance->informationCanvas->GetComponentInChildren<InformationButton>(true)->CanvasClose();
+    EXPECT_EQ(panelOnShow(), 1);
+    Restart();
+    EXPECT_TRUE(flags().red);
+    EXPECT_EQ(panelOnShow(), 1) << "black and red, as before the restart";
 }
 
 TEST_F(Guide, DrawAreaThatBringsAColourOpensWhenItsAnnouncementIsClosed) {
