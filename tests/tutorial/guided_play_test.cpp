@@ -10,10 +10,13 @@
 
 #include "app/HeadlessRunner.h"
 #include "customers/CustomerAI.h"
+#include "customers/CoinParent.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawLine.h"
 #include "drawing/DrawingBot.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UIButton.h"
 #include "platform/render/SoundPlayer.h"
 #include "platform/core/MathTypes.h"
 #include "player/CameraFollow.h"
@@ -26,6 +29,8 @@
 #include "tutorial/GuideArrow.h"
 #include "tutorial/GuideBot.h"
 #include "tutorial/TutorialManager.h"
+#include "shell/UIManager.h"
+#include "unlocks/NextLevelParent.h"
 #include "unlocks/Upgrade.h"
 
 namespace easel::game::test {
@@ -174,6 +179,79 @@ TEST_F(GuidedPlay, APlayerAwayFromTheFirstVipIsShownItsRing) {
     EXPECT_TRUE(haggling) << "the player walked into the ring";
     EXPECT_FALSE(vip->vipAreaArrow) << "the arrow went as the player arrived";
     EXPECT_TRUE(FindObjectsOfType<GuideArrow>().empty());
+}
+
+// The new player goes on to level 2 after following the guide through level 1: the level's
+// starting money lies out, and half a second of walking brings the spray area's look (camera
+// and arrow). After a restart from the saved files level 2 is played again with neither.
+TEST_F(GuidedPlay, LevelTwoAfterTheGuideBringsItsMoneyAndTheSprayLookOnce) {
+    Engine* e = &StartAtLevelOne(6).engine();
+    auto* bot = CreateGameObject("Bot")->AddComponent<GuideBot>();
+    bot->quitWhenDone = false;
+    for (int i = 0; i < 60 * 400 && !bot->done(); ++i) e->Step(1.0f / 60);
+    ASSERT_TRUE(bot->done());
+    Destroy(&bot->gameObject());
+    // The gate, paid as a player does.
+    auto* gate = FindObjectOfType<NextLevelParent>();
+    ASSERT_NE(gate, nullptr);
+    Player::Instance->PlayerCoinIncrease(gate->OpeningMoney());
+    Player::Instance->transform().SetPosition(gate->transform().position());
+    if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
+    for (int i = 0; i < 60 * 150 && UIManager::instance->levelState != LevelState::Win; ++i) e->Step(1.0f / 60);
+    ASSERT_EQ(UIManager::instance->levelState, LevelState::Win);
+    for (int i = 0; i < 90; ++i) e->Step(1.0f / 60);
+    ASSERT_TRUE(e->activeScene().Find("WinPanel")->GetComponentInChildren<UIButton>()->Click());
+    for (int i = 0; i < 10; ++i) e->Step(1.0f / 60);
+    ASSERT_EQ(e->activeScene().buildIndex(), 2);
+
+    TutorialManager& guide = *TutorialManager::Instance;
+    const TutorialDataSO& flags = *guide.tutorialDataSO;
+    EXPECT_TRUE(flags.level2Money);
+    int money = 0;
+    for (const Ref<GameObject>& pile : guide.Moneys)
+        if (pile && pile->activeInHierarchy()) money += pile->GetComponent<CoinParent>()->levelStartMoney;
+    EXPECT_GT(money, 0) << "the level's starting money lies out";
+    ASSERT_FALSE(flags.SprayAreaLook);
+    DrawArea* spray = guide.Objlist.at(0)->GetComponentInChildren<DrawArea>(true);
+    ASSERT_TRUE(spray && spray->isSprayArea);
+    CameraFollow& camera = *FindObjectOfType<CameraFollow>();
+    for (int i = 0; i < 150; ++i) e->Step(1.0f / 60);  // the start panel
+    const Vec3 C = camera.transform().position();
+    for (int i = 0; i < 40 && !flags.SprayAreaLook; ++i) {
+        e->input().FeedJoystick(Vec2(0.5f, 0.5f));
+        e->Step(1.0f / 60);
+    }
+    e->input().FeedJoystick(Vec2(0));
+    ASSERT_TRUE(flags.SprayAreaLook) << "half a second of walking";
+    ASSERT_TRUE(spray->drawAreArrow);
+    const Vec3 P = spray->transform().position();
+    EXPECT_NEAR(spray->drawAreArrow->transform().position().x, P.x, 1e-3f);
+    EXPECT_NEAR(spray->drawAreArrow->transform().position().z, P.z, 1e-3f);
+    for (int i = 0; i < 40; ++i) e->Step(1.0f / 60);
+    EXPECT_NEAR(camera.transform().position().x, P.x, 0.05f);
+    EXPECT_NEAR(camera.transform().position().y, C.y / 1.5f, 0.05f);
+    EXPECT_NEAR(camera.transform().position().z, P.z - 7, 0.05f);
+    const int arrowsAtTheLook = static_cast<int>(FindObjectsOfType<GuideArrow>().size());
+    EXPECT_EQ(arrowsAtTheLook, 1);
+
+    // The next start of the game: the boot plays level 2 again, without money or look.
+    RunHeadless(*e, {1, std::nullopt});
+    GameRuntime& again = OpenRuntime(6);
+    std::string error;
+    ASSERT_TRUE(again.LoadScene(0, error)) << error;
+    e = &again.engine();
+    for (int i = 0; i < 600 && e->activeScene().buildIndex() == 0; ++i) e->Step(1.0f / 60);
+    ASSERT_EQ(e->activeScene().buildIndex(), 2);
+    for (int i = 0; i < 5; ++i) e->Step(1.0f / 60);  // the guide sets up before its first frame
+    ASSERT_FALSE(TutorialManager::Instance->Moneys.empty());
+    for (const Ref<GameObject>& pile : TutorialManager::Instance->Moneys)
+        EXPECT_FALSE(pile && pile->activeInHierarchy()) << "the money is not given twice";
+    for (int i = 0; i < 60 * 3; ++i) {
+        e->input().FeedJoystick(Vec2(0.5f, i < 90 ? 0.5f : -0.5f));
+        e->Step(1.0f / 60);
+        ASSERT_TRUE(FindObjectsOfType<GuideArrow>().empty()) << "frame " << i;
+        ASSERT_FALSE(FindObjectOfType<CameraFollow>()->followStop) << "frame " << i;
+    }
 }
 
 }  // namespace
