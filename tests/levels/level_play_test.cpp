@@ -33,6 +33,7 @@
 #include "shell/UIManager.h"
 #include "tutorial/TutorialManager.h"
 #include "tests/support/AreaSpending.h"
+#include "tests/support/GatePlay.h"
 #include "tests/support/RuntimeFixture.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/NextLevelParent.h"
@@ -201,27 +202,6 @@ TEST_F(LevelPlay, TheStartingMoneyOfLevelsTwoAndThreeIsCollectedByWalkingOntoIt)
         EXPECT_TRUE(floated) << "with its +" << worth << "$";
         EXPECT_GT(SoundPlayer::Of(engine).PlayedCount("coinCollect"), sounds) << "and the coins are heard";
     }
-}
-
-// Pays the level's gate as a player does: enough coins, standing on it until it is paid.
-void PayTheGate(Engine& engine) {
-    auto* gate = FindObjectOfType<NextLevelParent>();
-    ASSERT_NE(gate, nullptr);
-    ASSERT_TRUE(Player::Instance);
-    Player::Instance->PlayerCoinIncrease(gate->OpeningMoney());
-    Player::Instance->transform().SetPosition(gate->transform().position());
-    if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
-    // The gate takes its price at its own pace (a big price takes a minute or more).
-    for (int i = 0; i < 60 * 150 && UIManager::instance->levelState != LevelState::Win; ++i) engine.Step(kFrame);
-    ASSERT_EQ(UIManager::instance->levelState, LevelState::Win);
-    for (int i = 0; i < 90; ++i) engine.Step(kFrame);
-}
-
-void Continue(Engine& engine) {
-    GameObject* win = engine.activeScene().Find("WinPanel");
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(win->GetComponentInChildren<UIButton>()->Click());
-    for (int i = 0; i < 10; ++i) engine.Step(kFrame);
 }
 
 // After the fifth level the game plays levels drawn from 2 to 5, never the first and never

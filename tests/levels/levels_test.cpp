@@ -228,6 +228,8 @@ TEST_F(Levels, EveryLevelIsAWholeShopThatPeopleCanWalk) {
         EXPECT_LE(step, 1.8);
         EXPECT_GE(is.floor, was.floor) << "the floor does not shrink";
         EXPECT_GE(is.artists + is.shelves, was.artists + was.shelves);
+        EXPECT_TRUE(is.floor > was.floor || is.artists > was.artists || is.shelves > was.shelves)
+            << "each level brings something the one before has not";
     }
     for (const auto& [level, f] : figures)
         std::cout << "level " << level << ": loaded in " << f.loadMs << " ms, floor " << f.floor << " m2, "

@@ -14,9 +14,7 @@
 #include "drawing/DrawArea.h"
 #include "drawing/DrawLine.h"
 #include "drawing/DrawingBot.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/UIButton.h"
 #include "platform/render/SoundPlayer.h"
 #include "platform/core/MathTypes.h"
 #include "player/CameraFollow.h"
@@ -25,12 +23,11 @@
 #include "products/ArtistAreaParent.h"
 #include "shell/CanvasManager.h"
 #include "shell/TutorialDataSO.h"
+#include "tests/support/GatePlay.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tutorial/GuideArrow.h"
 #include "tutorial/GuideBot.h"
 #include "tutorial/TutorialManager.h"
-#include "shell/UIManager.h"
-#include "unlocks/NextLevelParent.h"
 #include "unlocks/Upgrade.h"
 
 namespace easel::game::test {
@@ -191,17 +188,8 @@ TEST_F(GuidedPlay, LevelTwoAfterTheGuideBringsItsMoneyAndTheSprayLookOnce) {
     for (int i = 0; i < 60 * 400 && !bot->done(); ++i) e->Step(1.0f / 60);
     ASSERT_TRUE(bot->done());
     Destroy(&bot->gameObject());
-    // The gate, paid as a player does.
-    auto* gate = FindObjectOfType<NextLevelParent>();
-    ASSERT_NE(gate, nullptr);
-    Player::Instance->PlayerCoinIncrease(gate->OpeningMoney());
-    Player::Instance->transform().SetPosition(gate->transform().position());
-    if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
-    for (int i = 0; i < 60 * 150 && UIManager::instance->levelState != LevelState::Win; ++i) e->Step(1.0f / 60);
-    ASSERT_EQ(UIManager::instance->levelState, LevelState::Win);
-    for (int i = 0; i < 90; ++i) e->Step(1.0f / 60);
-    ASSERT_TRUE(e->activeScene().Find("WinPanel")->GetComponentInChildren<UIButton>()->Click());
-    for (int i = 0; i < 10; ++i) e->Step(1.0f / 60);
+    PayTheGate(*e);
+    Continue(*e);
     ASSERT_EQ(e->activeScene().buildIndex(), 2);
 
     TutorialManager& guide = *TutorialManager::Instance;
