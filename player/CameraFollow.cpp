@@ -15,11 +15,19 @@ void CameraFollow::OnDisable() { listed_.Leave(); }
 void CameraFollow::Start() {
     Engine::Current()->settings().targetFrameRate = 60;
     if (Player* p = Player::Instance.get()) Target = &p->transform();
+    holding_ = holdStartView && Target;
+    if (holding_) targetStart_ = Target->position();
 }
 
 void CameraFollow::FixedUpdate() {
+    // A guide's look or a haggle that took the camera hands it back to the player, not to
+    // the start view.
+    if (followStop) holding_ = false;
     if (followStop || !Target) return;
     const Vec3 t = Target->position();
+    constexpr float kMovedMetres = 0.05f;
+    if (holding_ && math::GroundDistance(t, targetStart_) <= kMovedMetres) return;
+    holding_ = false;
     const Vec3 goal(t.x + Offset.x, Offset.y, t.z + Offset.z);
     transform().SetPosition(SmoothDamp(transform().position(), goal, velocity, SmoothTime, Time::deltaTime()));
 }
@@ -40,7 +48,8 @@ static TypeRegistrar reg([] {
     Fields<CameraFollow>()
         .Field("Target", &CameraFollow::Target)
         .Field("Offset", &CameraFollow::Offset)
-        .Field("SmoothTime", &CameraFollow::SmoothTime);
+        .Field("SmoothTime", &CameraFollow::SmoothTime)
+        .Field("holdStartView", &CameraFollow::holdStartView);
 });
 
 }  // namespace easel::game

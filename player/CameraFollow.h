@@ -2,6 +2,9 @@
 // Keeps the camera above and behind the player: every fixed step, unless followStop, the
 // camera moves by critically damped smoothing towards (target x + Offset x, Offset y,
 // target z + Offset z); its height is Offset y whatever the player's height.
+// With holdStartView the camera keeps its authored place, a view of the shop that a level
+// opens on, until the player first moves (or another view takes the camera); then it glides
+// to the player.
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
@@ -17,6 +20,8 @@ public:
     float SmoothTime = 0.3f; // seconds
     Vec3 velocity{0};        // smoothing state
     bool followStop = false; // while true the camera does not follow
+    bool holdStartView = false;  // authored: the level opens on the camera's own place
+    bool holdingStartView() const { return holding_; }
 
     // The VIP offer view. With _isActive: followStop on, local position tweened to
     // _vipCamPos in 0.25 s. Without: world position tweened to _vipCamPos in 0.25 s and
@@ -31,6 +36,8 @@ public:
 
 private:
     ListEntry listed_;
+    bool holding_ = false;
+    Vec3 targetStart_{0};
 };
 
 }  // namespace easel::game

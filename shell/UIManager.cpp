@@ -193,7 +193,7 @@ Routine UIManager::ActivateLevelCompletePanel(float waitTime) {
     Ref<UIManager> self(this);
     levelComplete = true;
     levelState = LevelState::Win;
-    if (UIText* win = winPanelRowText.get(); win && rowText) win->text = rowText->text;
+    CopyRowText(winPanelRowText.get());
     SendLevelFinishData(true);
     Services::preferences().SetInt(prefkeys::kLevel, StoredLevel() + 1);
     ConfettiSetActive(true);
@@ -209,7 +209,7 @@ Routine UIManager::ActivateLevelFailedPanel(float waitTime) {
     Ref<UIManager> self(this);
     levelComplete = false;
     levelState = LevelState::Lose;
-    if (UIText* fail = failPanelRowText.get(); fail && rowText) fail->text = rowText->text;
+    CopyRowText(failPanelRowText.get());
     Services::haptics().Failure();
     SendLevelFinishData(false);
     co_await WaitSeconds{waitTime};
@@ -285,6 +285,15 @@ void UIManager::GiveFeedback() {
 }
 
 void UIManager::SpeedLineSetActive(bool targetBool) { SetShown(speedLineParticle, targetBool); }
+
+void UIManager::CopyRowText(UIText* panelRow) {
+    const UIText* row = rowText.get();
+    if (!panelRow || !row) return;
+    panelRow->text = row->text;
+    // A level without rows keeps the HUD's row hidden; its copy on a panel would show the
+    // authored "#1" over the player.
+    panelRow->gameObject().SetActive(row->gameObject().activeSelf());
+}
 
 void UIManager::UpdateRowText(int currRow) {
     // Appended, not "#" + ...: GCC 12 at -O3 warns falsely on a one-letter literal + string.

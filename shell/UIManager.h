@@ -96,6 +96,8 @@ public:
     void GiveFeedback();
     void SpeedLineSetActive(bool targetBool);
     void UpdateRowText(int currRow);
+    // A panel's copy of the HUD's row: its text, shown only where the HUD shows the row.
+    void CopyRowText(UIText* panelRow);
     void SendLevelStartData();
     void SendLevelFinishData(bool win);
 

@@ -7,19 +7,40 @@ void Input::RecentreJoystick() {
     recentreRequested_ = true;
 }
 
-void Input::FeedPointerDown(Vec2 pos, bool overInterface) {
-    pressed_ = true;
-    held_ = true;
-    position_ = pos;
-    overInterface_ = overInterface;
+bool Input::Apply(const PointerEvent& e) {
+    switch (e.kind) {
+        case PointerEventKind::Down:
+            if (pressed_ || released_) return false;
+            pressed_ = true;
+            held_ = true;
+            position_ = e.position;
+            overInterface_ = e.overInterface;
+            return true;
+        case PointerEventKind::Move:
+            position_ = e.position;
+            return true;
+        case PointerEventKind::Up:
+            position_ = e.position;
+            if (held_) released_ = true;
+            held_ = false;
+            return true;
+    }
+    return true;
 }
 
-void Input::FeedPointerMove(Vec2 pos) { position_ = pos; }
+void Input::FeedPointerDown(Vec2 pos, bool overInterface) {
+    const PointerEvent e{PointerEventKind::Down, pos, overInterface};
+    if (!waiting_.empty() || !Apply(e)) waiting_.push_back(e);
+}
+
+void Input::FeedPointerMove(Vec2 pos) {
+    const PointerEvent e{PointerEventKind::Move, pos, false};
+    if (!waiting_.empty() || !Apply(e)) waiting_.push_back(e);
+}
 
 void Input::FeedPointerUp(Vec2 pos) {
-    position_ = pos;
-    if (held_) released_ = true;
-    held_ = false;
+    const PointerEvent e{PointerEventKind::Up, pos, false};
+    if (!waiting_.empty() || !Apply(e)) waiting_.push_back(e);
 }
 
 void Input::FeedKey(const std::string& key, bool down) {
@@ -41,6 +62,7 @@ void Input::EndFrame() {
     recentreRequested_ = false;
     keysDown_.clear();
     if (!held_) overInterface_ = false;
+    while (!waiting_.empty() && Apply(waiting_.front())) waiting_.pop_front();
 }
 
 }  // namespace easel

@@ -2,6 +2,14 @@
 // What the player's finger and keys are doing this frame. The window front end, tests and
 // bots feed it through the Feed* calls; the engine clears the per-frame edges after each frame.
 // Screen positions are in pixels with (0, 0) at the bottom left, as the interface uses.
+//
+// A frame shows at most one press of the finger, and a release only before its press's frame
+// ends or in a later one: a press fed after this frame's press or release (a second drag begun
+// within the frame the first ended) waits, with whatever is fed after it, for the next frame.
+// So every press and release reaches the game, in the order fed, and readers that handle the
+// press before the release (the interface, the joystick) never see a release that is older
+// than the press.
+#include <deque>
 #include <string>
 #include <unordered_set>
 
@@ -41,12 +49,24 @@ public:
     // Axes are clamped to the unit disc.
     void FeedJoystick(Vec2 axes);
     void SetPointerOverInterface(bool over) { overInterface_ = over; }
-    // Called by the engine at the end of each frame.
+    // Called by the engine at the end of each frame: clears the edges and brings in what waits.
     void EndFrame();
+    // Finger events fed but kept for a later frame.
+    std::size_t pointerEventsWaiting() const { return waiting_.size(); }
 
     Vec2 screenSize{540, 1170};
 
 private:
+    enum class PointerEventKind { Down, Move, Up };
+    struct PointerEvent {
+        PointerEventKind kind;
+        Vec2 position;
+        bool overInterface;
+    };
+    // False when the event must wait for a later frame.
+    bool Apply(const PointerEvent& e);
+
+    std::deque<PointerEvent> waiting_;
     bool pressed_ = false, held_ = false, released_ = false, overInterface_ = false;
     Vec2 position_{0, 0};
     Vec2 joystick_{0, 0};

@@ -204,6 +204,8 @@ TEST_F(FirstPlay, EveryLevelHasThePlayerCameraAndHudAndKeepsTheWallet) {
         UIManager::instance->StartLevelComplete(0);
         Frames(2);
         EXPECT_EQ(sounds.PlayedCount("levelWon"), wins + 1) << "a win is heard";
+        EXPECT_NE(Element("WinPanel"), nullptr);
+        EXPECT_EQ(Element("Row"), nullptr) << "no row over the player: the level has none, and the HUD hides it";
         const UIElementLayout* button = Element("ContinueButton");
         ASSERT_NE(button, nullptr) << "the win panel offers to continue";
         engine().input().FeedPointerDown(button->rect.center());

@@ -123,6 +123,7 @@ TEST_F(LevelFlowTest, WinThenContinueToTheNextScene) {
                                                  "progression complete level 3"}));
     EXPECT_EQ(haptics->count(HapticPulse::Success), 1);
     EXPECT_EQ(Find("WinRow")->GetComponent<UIText>()->text, "#7");
+    EXPECT_TRUE(Find("WinRow")->activeSelf()) << "the HUD shows its row, and so does the panel";
     StepSeconds(0.9);
     EXPECT_FALSE(Find("WinPanel")->activeSelf());
     StepSeconds(0.2);
