@@ -15,6 +15,7 @@
 #include "drawing/ColorPanelController.h"
 #include "drawing/DrawArea.h"
 #include "drawing/DrawAreaParent.h"
+#include "drawing/DrawLine.h"
 #include "drawing/InformationButton.h"
 #include "platform/clients/Services.h"
 #include "platform/data/Preferences.h"
@@ -244,6 +245,22 @@ TEST_F(Guide, EachLookShowsItsOwnPointAndPutsItsArrowOverItsPlace) {
         EXPECT_FALSE(camera().followStop) << "the camera follows the player again";
         Step(60);
     }
+}
+
+// A customer waiting at the unserved desk while the player paints: the desk's look waits for
+// the end of the turn instead of being used up without a camera.
+TEST_F(Guide, DeskLookWaitsForTheEndOfADrawingTurn) {
+    Start();
+    ASSERT_TRUE(guide().drawLine);
+    guide().drawLine->drawSystemActive = true;
+    guide().CashLook();
+    EXPECT_FALSE(flags().CashLook);
+    EXPECT_EQ(Arrows(), 0);
+    guide().drawLine->drawSystemActive = false;
+    guide().CashLook();
+    EXPECT_TRUE(flags().CashLook);
+    EXPECT_TRUE(camera().followStop);
+    EXPECT_TRUE(FindObjectOfType<Cash>()->cashAreaArrow);
 }
 
 // A drawing finished while the desk's paying line is full: the camera shows the desk half a
