@@ -283,6 +283,10 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
         if (!runtime->Open(options, error)) return false;
         Engine& engine = runtime->engine();
         engine.time().fixedDeltaTime = s.fixedStep;
+        // Nothing is drawn, and the seed's folder goes at the end: no rig poses, and no log file
+        // taking a write for every line (the player's errands log a line at every fixed step).
+        engine.settings().drawsFrames = false;
+        Log::CloseFile();
         const int startLevel = plan.inTurn ? 1 : plan.firstLevel;
         // Through the boot scene, as the game starts, so that its advertising manager serves the
         // level too (the rainbow ink comes with an advert); a stored level number makes it start

@@ -51,6 +51,10 @@ public:
 struct EngineSettings {
     int targetFrameRate = 60;
     bool screenNeverSleeps = true;
+    // False when no frame of this engine is ever drawn (the balance simulation): work whose only
+    // effect is what a frame shows (character rigs swinging limbs that carry nothing but
+    // meshes) is left out. Game logic never reads it.
+    bool drawsFrames = true;
 };
 
 class Engine {

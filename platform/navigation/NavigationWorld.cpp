@@ -368,13 +368,15 @@ void NavigationWorld::MoveAgent(NavMeshAgent& a, float dt) {
     const Vec3 pos = crowd_->Position(a.slot_);
     const Vec3 vel = crowd_->Velocity(a.slot_);
     a.velocity_ = vel;
-    t.SetPosition(pos);
     const float flat = std::sqrt(vel.x * vel.x + vel.z * vel.z);
     if (a.updateRotation && flat > 0.1f) {
         Vec3 e = t.eulerAngles();
         const float target = std::atan2(vel.x, vel.z) * math::kRad2Deg;
         e.y = math::MoveTowardsAngle(e.y, target, std::max(0.0f, a.angularSpeed) * dt);
-        t.SetEulerAngles(e);
+        // One change for both: every part of a character hears of each change.
+        t.SetPositionAndRotation(pos, math::EulerToQuat(e));
+    } else {
+        t.SetPosition(pos);
     }
     a.syncedVersion_ = t.version();
     Vec3 end;

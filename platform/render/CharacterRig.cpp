@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
@@ -29,10 +31,12 @@ void CharacterRig::Start() {
     Bind(legL_, "LegL");
     Bind(legR_, "LegR");
     bound_ = true;
+    const Scene* scene = gameObject().scene();
+    drawn_ = !scene || scene->engine().settings().drawsFrames;
 }
 
 void CharacterRig::LateUpdate() {
-    if (!bound_) return;
+    if (!bound_ || !drawn_) return;
     const float dt = Time::deltaTime();
     const Animator* a = animator_.get();
     const float speed = a ? a->GetFloat("MoveSpeed") : 0.0f;

@@ -3,7 +3,9 @@
 // "IsCarrying" (bool): while moving the legs and arms swing and the body bobs; while
 // carrying the arms reach forward under the load. The rig looks for these children of its
 // object by name, each optional: "Body", "Head", "ArmL", "ArmR", "LegL", "LegR". Arms and
-// legs turn about their own origin (put it at the shoulder / hip). Runs after Update.
+// legs turn about their own origin (put it at the shoulder / hip). Runs after Update. With an
+// engine that draws no frames (EngineSettings::drawsFrames) the parts stay at rest: the rig
+// only poses what a frame shows.
 #include "platform/core/Behaviour.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Object.h"
@@ -38,6 +40,7 @@ private:
     Part body_, head_, armL_, armR_, legL_, legR_;
     float phase_ = 0, walk_ = 0, carry_ = 0;
     bool bound_ = false;
+    bool drawn_ = true;  // whether the engine draws frames, read at Start
 };
 
 }  // namespace easel

@@ -349,6 +349,28 @@ TEST_F(ClockTest, RigSwingsWhileMovingAndReachesForwardWhileCarrying) {
     ExpectVec(tip(), {0, -1, 0}, 1e-3f, "back at rest");
 }
 
+TEST_F(ClockTest, RigLeavesItsPartsAtRestWhenNoFrameIsDrawn) {
+    engine.settings().drawsFrames = false;
+    GameObject* g = engine.activeScene().CreateObject("player");
+    auto* animator = g->AddComponent<Animator>();
+    for (const char* n : {"Body", "ArmL", "LegR"})
+        engine.activeScene().CreateObject(n, &g->transform())->transform().SetLocalPosition({0, 1, 0});
+    g->AddComponent<CharacterRig>();
+    Frames(1);
+    const Transform* parts[] = {g->transform().Find("Body"), g->transform().Find("ArmL"), g->transform().Find("LegR")};
+    std::uint64_t versions[3];
+    for (int i = 0; i < 3; ++i) versions[i] = parts[i]->version();
+    animator->SetFloat("MoveSpeed", 1);
+    animator->SetBool("IsCarrying", true);
+    g->transform().SetPosition({3, 0, 0});  // the character itself still moves its parts along
+    Frames(20);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parts[i]->localPosition(), Vec3(0, 1, 0)) << parts[i]->gameObject().name;
+        EXPECT_EQ(parts[i]->localRotation(), Quat(1, 0, 0, 0)) << parts[i]->gameObject().name;
+        EXPECT_EQ(parts[i]->version(), versions[i] + 1) << "moved once, with the character";
+    }
+}
+
 TEST_F(ClockTest, ParticleEffectsPlayStopAndFinish) {
     GameObject* g = engine.activeScene().CreateObject("fx");
     auto* fx = g->AddComponent<ParticleEffect>();
