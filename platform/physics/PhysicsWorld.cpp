@@ -91,6 +91,8 @@ struct PhysicsWorld::TriggerCandidate {
     bool tested = false;
     btTransform triggerPose, otherPose;
     std::uint32_t triggerRevision = 0, otherRevision = 0;
+    // Both sides' proxies were in the broadphase's tree of fixed proxies at the last look.
+    bool settled = false;
     struct Touched {
         Collider* collider;
         std::uint64_t id;
@@ -630,7 +632,14 @@ int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& di
         LayerMask layers;
         QueryTriggers triggers;
         bool operator()(const btCollisionObject* obj) const {
-            if (obj->getUserIndex() == kTagBody) return true;  // children are checked one by one
+            if (obj->getUserIndex() == kTagBody) {
+                // Its colliders are checked one by one as they are hit; a body with none on the
+                // layers asked for (the player's own, which every cast of the player's starts
+                // inside) is left out before its shapes are tested.
+                for (const Collider* m : static_cast<const Rigidbody*>(obj->getUserPointer())->members_)
+                    if (!m->isTrigger_ && world->Accepts(m, layers, triggers)) return true;
+                return false;
+            }
             if (obj->getUserIndex() != kTagCollider) return false;
             return world->Accepts(static_cast<const Collider*>(obj->getUserPointer()), layers, triggers);
         }
@@ -847,6 +856,13 @@ bool BoxesOverlap(const btCollisionObject* a, const btCollisionObject* b) {
 }
 bool IsBox(const btCollisionObject* o) { return o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE; }
 const btDbvtVolume& LeafBox(const btBroadphaseProxy* p) { return static_cast<const btDbvtProxy*>(p)->leaf->volume; }
+// A proxy leaves the tree of moving proxies two collision passes after its box was last set,
+// and every pose or box the world sets (ours, and Bullet's for awake bodies) puts it back there
+// first: one found in the fixed tree at two trigger passes in a row kept its pose and its box
+// in between.
+bool InFixedTree(const btBroadphaseProxy* p) {
+    return static_cast<const btDbvtProxy*>(p)->stage == btDbvtBroadphase::STAGECOUNT;
+}
 }  // namespace
 
 bool PhysicsWorld::TriggerTouches(const Collider* trigger, const Collider* o) {
@@ -951,6 +967,14 @@ void PhysicsWorld::RaiseTriggerEvents() {
         btCollisionObject* self = ObjectOf(e.triggerProxy);
         btCollisionObject* obj = ObjectOf(e.otherProxy);
         Collider* t = e.trigger;
+        // Nothing moved or changed on either side since the last look: what it found stands.
+        const bool settled = InFixedTree(e.triggerProxy) && InFixedTree(e.otherProxy);
+        if (settled && e.settled && e.tested && e.triggerRevision == t->pairRevision_ &&
+            e.otherRevision == RevisionOf(obj)) {
+            ++i;
+            continue;
+        }
+        e.settled = settled;
         // The object counts while its broadphase box meets the trigger's bounds where it stands.
         btVector3 lo, hi;
         self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);

@@ -257,6 +257,37 @@ TEST_F(TriggersTest, ATriggerThatLosesItsBodyLeavesStaticCollidersAndComesBackWi
     EXPECT_EQ(Take(), (Lines{"coin enter desk", "desk enter coin"}));
 }
 
+TEST_F(TriggersTest, ABodyAtRestInAStillZoneLeavesWhenEitherIsMoved) {
+    // A coin comes to rest on a desk inside a shelf's zone and falls asleep: neither side then
+    // moves in Bullet, and their pair is not tested again until one does. The zone moves here
+    // only through its parent, the coin through game code.
+    GameObject* shelf = Object("shelf", {20, 0, 0});
+    BoxCollider* zone = Box("shelfZone", {20, 0.5f, 0}, {2, 1, 2}, 0, &shelf->transform());
+    zone->SetTrigger(true);
+    Listen(zone->gameObject(), "shelf");
+    Box("desk", {20, -0.5f, 0}, {4, 1, 4});
+    GameObject* coin = Object("coin", {20, 0.3f, 0});
+    coin->AddComponent<BoxCollider>()->SetSize({0.2f, 0.1f, 0.2f});
+    coin->AddComponent<Rigidbody>();
+    Simulate(4);
+    EXPECT_EQ(Take(), (Lines{"shelf enter coin"}));
+    Simulate(1);
+    EXPECT_TRUE(Take().empty()) << "at rest";
+
+    shelf->transform().SetPosition({23, 0, 0});
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Lines{"shelf exit coin"})) << "the zone went with its shelf";
+    shelf->transform().SetPosition({20, 0, 0});
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Lines{"shelf enter coin"})) << "and came back";
+
+    Simulate(4);
+    EXPECT_TRUE(Take().empty()) << "at rest again";
+    coin->transform().SetPosition({26, 0.3f, 0});
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Lines{"shelf exit coin"})) << "the coin was taken away";
+}
+
 TEST_F(TriggersTest, TwoTriggersOfTwoBodiesMeetOnce) {
     auto coin = [&](const std::string& name, float x) {
         GameObject* g = Object(name, {x, 30, 0});
