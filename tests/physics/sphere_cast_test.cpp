@@ -77,6 +77,31 @@ TEST_F(SphereCastTest, HitsAndHitTransforms) {
         {"triggers are hit like solid colliders",
          [](PhysicsScene& t) { t.Box("zone", {0, 0, 0}, {2, 0.2f, 2}, 6)->SetTrigger(true); }, 64,
          {{"zone", "zone"}}},
+        {"a body is hit only by its colliders on the layers asked for",
+         [](PhysicsScene& t) {
+             GameObject* body = t.Object("body", {0, 0, 0});
+             body->AddComponent<Rigidbody>()->isKinematic = true;
+             t.Box("shell", {0, 1, 0}, {2, 0.2f, 2}, 0, &body->transform());
+             t.Box("plate", {0, -1, 0}, {2, 0.2f, 2}, 6, &body->transform());
+         },
+         64, {{"plate", "body"}}},
+        {"a body the cast starts inside, on another layer, is left out",
+         [](PhysicsScene& t) {
+             GameObject* player = t.Object("player", {0, 3, 0});
+             player->AddComponent<CapsuleCollider>()->SetRadius(0.3f);
+             player->AddComponent<Rigidbody>()->isKinematic = true;
+             t.Box("area", {0, 0, 0}, {2, 0.2f, 2}, 6);
+         },
+         64, {{"area", "area"}}},
+        {"a body's collider put on the layer after it was built is hit",
+         [](PhysicsScene& t) {
+             GameObject* body = t.Object("body", {0, 0, 0});
+             body->AddComponent<Rigidbody>()->isKinematic = true;
+             BoxCollider* b = t.Box("plate", {0, 0, 0}, {2, 0.2f, 2}, 0, &body->transform());
+             t.CastDown({0, 3, 0}, 64);
+             b->gameObject().SetLayer(6);
+         },
+         64, {{"plate", "body"}}},
         {"a collider beside the path is missed",
          [](PhysicsScene& t) { t.Box("aside", {1.5f, 0, 0}, {2.0f, 0.2f, 2}, 6); }, 64, {}},
     };
