@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/data/Fields.h"
@@ -14,9 +16,12 @@ void PaintStroke::Start() {
     artist_ = gameObject().GetComponentInParent<Artist>();
     restPosition_ = transform().localPosition();
     restRotation_ = transform().localRotation();
+    const Scene* scene = gameObject().scene();
+    drawn_ = !scene || scene->engine().settings().drawsFrames;
 }
 
 void PaintStroke::LateUpdate() {
+    if (!drawn_) return;  // only a frame shows the tool's sweep
     const Artist* artist = artist_.get();
     const bool painting = artist && artist->artistInteractionState == ArtistInteractionState::Paint;
     const float dt = Time::deltaTime();

@@ -1,7 +1,8 @@
 #pragma once
 // The visible work of a painting artist: on the artist's brush (or spray can), it sweeps the
 // tool in small strokes over the easel while the artist paints, and brings it back to rest
-// otherwise. Finds the Artist on its parents.
+// otherwise. Finds the Artist on its parents. Still where no frame is drawn
+// (EngineSettings::drawsFrames).
 #include "platform/core/Behaviour.h"
 #include "platform/core/MathTypes.h"
 
@@ -26,6 +27,7 @@ private:
     Quat restRotation_{1, 0, 0, 0};
     float phase_ = 0;
     float amount_ = 0;
+    bool drawn_ = true;
 };
 
 }  // namespace easel::game

@@ -1,6 +1,8 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 #include "platform/data/Fields.h"
 #include "platform/core/TypeRegistry.h"
@@ -61,9 +63,13 @@ const Material& MeshRenderer::MaterialFor(int submesh) const {
 }
 
 void MeshRenderer::OnEnable() {
-    watch_.owner = this;
-    watched_ = &transform();
-    watched_->AddWatcher(&watch_);
+    // Pose changes renew the entry's stamp for the frames' gather; an engine that draws no
+    // frames has nobody to tell, and a walking character's every part would tell it.
+    if (const Scene* scene = gameObject().scene(); !scene || scene->engine().settings().drawsFrames) {
+        watch_.owner = this;
+        watched_ = &transform();
+        watched_->AddWatcher(&watch_);
+    }
     JoinList(*this, listed_);
 }
 

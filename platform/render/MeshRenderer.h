@@ -6,7 +6,8 @@
 //
 // What it draws changes only through its setters and its transform: while enabled, either
 // renews its stamp in the engine's list of mesh renderers (ComponentList.h), which is how the
-// window's renderer knows to redo its instance and need not look at the others.
+// window's renderer knows to redo its instance and need not look at the others. In an engine
+// that draws no frames (EngineSettings::drawsFrames) transform changes are not followed.
 #include <vector>
 
 #include "platform/core/Component.h"

@@ -12,6 +12,7 @@
 #include "platform/render/Gradient.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/PrimitiveMesh.h"
 
@@ -368,6 +369,26 @@ TEST_F(ClockTest, RigLeavesItsPartsAtRestWhenNoFrameIsDrawn) {
         EXPECT_EQ(parts[i]->localPosition(), Vec3(0, 1, 0)) << parts[i]->gameObject().name;
         EXPECT_EQ(parts[i]->localRotation(), Quat(1, 0, 0, 0)) << parts[i]->gameObject().name;
         EXPECT_EQ(parts[i]->version(), versions[i] + 1) << "moved once, with the character";
+    }
+}
+
+// The window's gather redoes a renderer whose stamp changed; an engine that draws no frames
+// keeps its renderers listed but does not renew their stamps as their objects move.
+TEST(MeshRendererTest, PoseChangesRenewTheStampOnlyWhereFramesAreDrawn) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+        Engine e;
+        e.settings().drawsFrames = drawn;
+        GameObject* parent = e.activeScene().CreateObject("parent");
+        auto* r = e.activeScene().CreateObject("limb", &parent->transform())->AddComponent<MeshRenderer>();
+        auto list = e.Listed<MeshRenderer>();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0], r);
+        const std::uint64_t stamp = list.stamps()[0];
+        parent->transform().SetPosition({1, 0, 0});
+        EXPECT_EQ(list.stamps()[0] != stamp, drawn);
+        r->SetColor({1, 0, 0, 1});
+        EXPECT_NE(list.stamps()[0], stamp) << "a new look is told either way";
     }
 }
 
