@@ -115,6 +115,11 @@ ParseResult ParseRunOptions(int argc, const char* const* argv) {
             return fail("unknown option '" + arg + "' (see --help)");
         }
     }
+    // The painter sells a picture from a level's open draw area. A level after the first is
+    // reached past the first-time guide, which at level 2 still hides the only draw area until
+    // a first drawing that nowhere else can be made: started there directly, a fresh game
+    // starts past the guide, as `easel simulate --level N` does.
+    if (r.options.bot == "draw-and-sell" && r.options.scene && *r.options.scene >= 2) r.options.guideSeen = true;
     return r;
 }
 
@@ -149,11 +154,13 @@ std::string RunOptionsHelp() {
            "  --bot shop          a scripted shopkeeper stocks shelves, serves the desk and collects the\n"
            "                      coins for ten minutes of game time (or --seconds), then quits\n"
            "  --bot draw-and-sell a scripted player paints a picture and sells it to a VIP, then quits\n"
+           "                      (with --scene 2 or later, past the first-time guide)\n"
            "  --bot guide         a scripted new player follows the first-time guide from the first\n"
            "                      drawing to the upgrade stand (on a fresh data folder), then quits\n"
            "  --wallet N          a fresh game (no save yet) starts with N coins instead of none\n"
            "  --guide-seen        a fresh game starts as after the first-time guide: the whole shop\n"
            "                      shown, no looks (the scripted players but draw-and-sell want both)\n"
+           "  (a scripted player that cannot reach its goal says why and exits with status 1)\n"
            "  --bot level         a scripted player plays the level to its gate: it runs the shop, paints\n"
            "                      for VIPs, buys areas, staff and upgrades, pays the gate,\n"
            "                      prints the game time to the win and quits\n"

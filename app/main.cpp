@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     Engine& engine = runtime.engine();
     HeadlessRunLimits limits{opt.frames, opt.seconds, stop};
     std::function<bool()> botFailed;
+    std::function<std::string()> botFailure;  // why it gave up, where the bot says
     Ref<game::ShopLoopBot> levelBot;  // whether the scripted player gave up
     if (!opt.bot.empty()) {
         // The scripted player joins once a level scene plays (the boot scene has nothing to buy).
@@ -117,7 +118,13 @@ int main(int argc, char** argv) {
         } else {
             GameObject* bot = CreateGameObject("Bot");
             if (opt.bot == "stock-shelves") botFailed = FailedOf(bot->AddComponent<game::StockShelvesBot>());
-            else if (opt.bot == "draw-and-sell") botFailed = FailedOf(bot->AddComponent<game::DrawingBot>());
+            else if (opt.bot == "draw-and-sell") {
+                auto* painter = bot->AddComponent<game::DrawingBot>();
+                painter->noAreaSeconds = 10.0f;  // a draw area is open from a level's start, or never
+                botFailed = FailedOf(painter);
+                Ref<game::DrawingBot> ref(painter);
+                botFailure = [ref] { return ref ? ref->failure() : std::string(); };
+            }
             else if (opt.bot == "guide") botFailed = FailedOf(bot->AddComponent<game::GuideBot>());
             else botFailed = FailedOf(bot->AddComponent<game::AreaBuyingBot>());
             if (!limits.frames && !limits.seconds) limits.seconds = 600.0;  // the bot quits when done
@@ -137,7 +144,10 @@ int main(int argc, char** argv) {
         const std::string line = summary->Describe(engine.activeScene(), level,
                                                    player ? std::optional<int>(player->playerCoin) : std::nullopt);
         std::printf("easel: %s\n", line.c_str());
-        if (botFailed && botFailed()) std::printf("easel: the scripted player got stuck (see the log file)\n");
+        if (botFailed && botFailed()) {
+            const std::string why = botFailure ? botFailure() : std::string();
+            std::printf("easel: the scripted player got stuck%s (see the log file)\n", why.empty() ? "" : (": " + why).c_str());
+        }
         std::fflush(stdout);
     };
     if (!opt.headless && DisplayAvailable()) {
@@ -153,7 +163,7 @@ int main(int argc, char** argv) {
         wo.stopRequested = stop;
         const int rc = RunWindowed(engine, wo);
         report(" in the window");
-        return rc;
+        return rc != 0 ? rc : botFailed && botFailed() ? 1 : 0;
     }
     if (!opt.headless) std::fprintf(stderr, "easel: no display (DISPLAY is not set), so the game runs headless\n");
     // No window: the picture, if one is asked for, is drawn off-screen from the last frame.
@@ -177,6 +187,7 @@ int main(int argc, char** argv) {
         };
     const HeadlessRunReport run = RunHeadless(engine, limits, shoot);
     report(run.quitByGame ? " (the game quit)" : "");
+    if (botFailed && botFailed() && rc == 0) rc = 1;  // a scripted player that got stuck fails the run
     if (levelBot) {
         if (levelBot->secondsToWin() >= 0)
             std::printf("easel: level won after %.1f s of game time (%.1f min)\n", levelBot->secondsToWin(),

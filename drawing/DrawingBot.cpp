@@ -80,6 +80,7 @@ void DrawingBot::SetStep(Step next, const std::string& line) {
 void DrawingBot::Fail(const std::string& why) {
     ReleaseStick();
     failed_ = true;
+    failure_ = why;
     SetStep(Step::Done, "gave up: " + why);
 }
 
@@ -148,7 +149,12 @@ void DrawingBot::WalkToArea() {
     if (!area_) {
         for (DrawArea* a : FindObjectsOfType<DrawArea>())
             if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled()) area_ = a;
-        if (!area_) return;
+        if (!area_) {
+            // Nothing to walk to: a shop with every draw area locked or hidden (the guide
+            // shows them only as it goes on) does not open one by waiting.
+            if (stepTime_ > noAreaSeconds) Fail("no draw area is open to paint in");
+            return;
+        }
         Log::Info("bot: walking to " + area_->transform().parent()->gameObject().name);
     }
     if (walk_.Steer(area_->transform().position(), 0.3f, 1.5f)) SetStep(Step::WaitForCanvas, "standing on the draw area");

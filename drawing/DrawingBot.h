@@ -34,10 +34,12 @@ public:
     bool quitWhenDone = true;
     bool watchAdverts = true;     // false: the whole picture in black, the rainbow colour never tapped
     float giveUpSeconds = 90.0f;  // one step taking longer than this fails the run
+    float noAreaSeconds = 90.0f;  // with no draw area open for this long it gives up
 
     Step step() const { return step_; }
     bool done() const { return step_ == Step::Done; }
     bool failed() const { return failed_; }
+    const std::string& failure() const { return failure_; }  // why it gave up, when it did
     int pixelsPainted() const { return pixels_; }
     int agreedPrice() const { return agreed_; }
     int walletBeforeSale() const { return walletBefore_; }
@@ -74,6 +76,7 @@ private:
 
     Step step_ = Step::WalkToArea;
     bool failed_ = false;
+    std::string failure_;
     float stepTime_ = 0;
     Ref<DrawArea> area_;
     Ref<CustomerAI> vip_;

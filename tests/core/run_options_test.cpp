@@ -53,6 +53,12 @@ TEST(RunOptionsTest, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(fresh.options.wallet, 500);
     EXPECT_TRUE(fresh.options.guideSeen);
     EXPECT_FALSE(Parse({}).options.wallet) << "a fresh game's own wallet unless asked";
+    // The painter started at a later level plays it as a player who got there: past the guide.
+    EXPECT_FALSE(Parse({"--bot", "draw-and-sell"}).options.guideSeen);
+    EXPECT_FALSE(Parse({"--bot", "draw-and-sell", "--scene", "1"}).options.guideSeen);
+    EXPECT_TRUE(Parse({"--bot", "draw-and-sell", "--scene", "2"}).options.guideSeen);
+    EXPECT_TRUE(Parse({"--scene=5", "--bot=draw-and-sell"}).options.guideSeen);
+    EXPECT_FALSE(Parse({"--bot", "buy-areas", "--scene", "2"}).options.guideSeen);
 
     // Each value flag again in the other spelling reads the same.
     const auto s = Parse({"--scene-file", "scenes/sample.json", "--frames=120", "--seconds", "2.5", "--scene=3", "--seed",

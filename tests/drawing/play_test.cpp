@@ -133,5 +133,39 @@ TEST_F(PaintAndSell, WithoutAdvertsThePictureIsBlackAndStillSold) {
     EXPECT_EQ(ads->shows(AdFormat::Rewarded), 0) << "the rainbow colour was tapped";
 }
 
+
+// A level started directly at level 2 on a fresh game, the guide not yet past its first
+// drawing, hides its only draw area (the spray area): the painter says so and gives up at
+// once instead of waiting out the run. Past the guide, as `--bot draw-and-sell --scene 2`
+// starts, the same level sells a sprayed picture.
+TEST_F(PaintAndSell, AtLevelTwoThePainterNeedsTheGuidePastAndSaysSoOtherwise) {
+    const std::string root = folder_;
+    for (const bool seen : {false, true}) {
+        SCOPED_TRACE(seen ? "past the guide" : "a fresh guide");
+        guideSeen = seen;
+        folder_ = root + (seen ? "/seen" : "/fresh");  // each a fresh game of its own
+        std::filesystem::create_directories(folder_);
+        GameRuntime& runtime = OpenRuntime(11);
+        std::string error;
+        ASSERT_TRUE(runtime.LoadScene(2, error)) << error;
+        Engine& e = runtime.engine();
+        auto* bot = CreateGameObject("Bot")->AddComponent<DrawingBot>();
+        bot->quitWhenDone = false;
+        bot->noAreaSeconds = 3;
+        for (int frame = 0; frame < 60 * 150 && !bot->done(); ++frame) e.Step(1.0f / 60);
+        ASSERT_TRUE(bot->done());
+        if (!seen) {
+            EXPECT_TRUE(bot->failed());
+            EXPECT_EQ(bot->failure(), "no draw area is open to paint in");
+            EXPECT_LT(e.time().time, 5.0) << "it gave up soon";
+        } else {
+            EXPECT_FALSE(bot->failed()) << bot->failure();
+            EXPECT_GT(bot->agreedPrice(), 0);
+        }
+    }
+    runtime_.reset();
+    folder_ = root;
+}
+
 }  // namespace
 }  // namespace easel::game::test
