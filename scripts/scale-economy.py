@@ -18,7 +18,7 @@ import sys
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "assets")
 FACTOR = 1.6
 EXTRA_ARTISTS = [250, 265, 305]  # level 1's prices of artist areas 4, 5 and 6
-GATES = {1: 900, 2: 1350, 3: 2000, 4: 3000, 5: 5400}
+GATES = {1: 800, 2: 1150, 3: 2000, 4: 3000, 5: 5000}
 MONEY_MIN = {1: 180, 2: 440, 3: 800, 4: 1450, 5: 3000}
 # A shelf group's price starts at ShelfParentStartMoney and rises by it with each group started
 # (ShelfParentNewMoney is the price now); level 5's ten groups would cost more than twice its
