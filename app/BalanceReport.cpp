@@ -161,7 +161,7 @@ std::string SummaryRow(const LevelRun& run, const PacingTargets& targets) {
     return Row(std::to_string(run.seed), FiguresOf(run), run.drawingsSold, run.wallSeconds, targets);
 }
 
-std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTargets& t) {
+std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTargets& t, const std::string& played) {
     std::map<int, std::vector<const LevelRun*>> byLevel;
     for (const LevelRun& r : runs) byLevel[r.level].push_back(&r);
     std::ostringstream o;
@@ -173,6 +173,7 @@ std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTarge
          "thing on offer (an area on show, the gate, a hire or upgrade at the stand) becoming affordable to the next; "
          "things within a second of each other count as one. The gap between purchases is shown beside it, unmarked "
          "(the player saves for staff past cheaper things). Idle is time with nothing to do but wait for money.\n";
+    if (!played.empty()) o << "\n" << played << "\n";
     for (const auto& [level, list] : byLevel) {
         o << "\n## Level " << level << "\n\n"
           << "| seed | gate (min) | first purchase (s) | longest wait for something new (s) | median wait (s) | longest "
@@ -209,7 +210,7 @@ std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTarge
 }
 
 bool WriteBalanceReport(const std::string& folder, const std::vector<LevelRun>& runs, const PacingTargets& targets,
-                        std::string& error, bool png) {
+                        std::string& error, bool png, const std::string& played) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path dir(folder);
@@ -225,7 +226,7 @@ bool WriteBalanceReport(const std::string& folder, const std::vector<LevelRun>& 
     };
     if (!write("levels.csv", LevelsCsv(runs)) || !write("purchases.csv", PurchasesCsv(runs)) ||
         !write("affordable.csv", AffordableCsv(runs)) ||
-        !write("wallet.csv", WalletCsv(runs)) || !write("summary.md", SummaryMarkdown(runs, targets)))
+        !write("wallet.csv", WalletCsv(runs)) || !write("summary.md", SummaryMarkdown(runs, targets, played)))
         return false;
     std::map<int, std::vector<LevelRun>> byLevel;
     for (const LevelRun& r : runs) byLevel[r.level].push_back(r);

@@ -55,12 +55,14 @@ std::string WalletCsv(const std::vector<LevelRun>& runs);
 // new | median wait | longest gap between purchases | idle | pictures | wall |, each figure
 // with a target followed by "✓" or "✗".
 std::string SummaryRow(const LevelRun& run, const PacingTargets& targets);
-std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTargets& targets);
+// `played` says how the levels were started (in turn from level 1, or one level alone); it
+// follows the targets in the header when not empty.
+std::string SummaryMarkdown(const std::vector<LevelRun>& runs, const PacingTargets& targets, const std::string& played = "");
 
 // Writes every file of the report into `folder` (made when missing). False with `error`
 // naming the file that could not be written.
 // With `png` the plots are written as levelN.png as well.
 bool WriteBalanceReport(const std::string& folder, const std::vector<LevelRun>& runs, const PacingTargets& targets,
-                        std::string& error, bool png = false);
+                        std::string& error, bool png = false, const std::string& played = "");
 
 }  // namespace easel

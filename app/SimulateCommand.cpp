@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -58,6 +59,27 @@ private:
     std::pair<int, std::uint64_t> current_{0, 0};
     std::chrono::steady_clock::time_point last_{};
 };
+
+// How the report's levels were started, for its header: the same seed's level differs between
+// the two (a level played in turn starts with what the gate before it left in the wallet).
+std::string PlayedAs(const SimulationPlan& plan, const std::vector<LevelRun>& runs) {
+    if (!plan.inTurn)
+        return "Level " + std::to_string(plan.firstLevel) +
+               " alone: each seed starts it in a fresh data folder (an empty wallet, the level's own starting money"
+               " at levels 2 and 3), past the first-time guide from level 2 on.";
+    int low = -1, high = -1;
+    for (const LevelRun& r : runs)
+        if (r.level > 1) {
+            low = low < 0 ? r.startWallet : std::min(low, r.startWallet);
+            high = std::max(high, r.startWallet);
+        }
+    std::string s =
+        "Every level in turn: each seed starts a fresh game at level 1 and goes on through the win panel's continue, as "
+        "a player does, so a level starts with what the gate before it left in the wallet";
+    if (low >= 0) s += " (" + std::to_string(low) + " to " + std::to_string(high) + " coins here)";
+    return s + " and, at levels 2 and 3, the level's own starting money. `easel simulate --level N` plays level N alone "
+               "from a fresh data folder instead.";
+}
 
 }  // namespace
 
@@ -171,7 +193,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
         return 1;
     }
     const PacingTargets targets;
-    if (!WriteBalanceReport(o.out, runs, targets, error, o.png)) {
+    if (!WriteBalanceReport(o.out, runs, targets, error, o.png, PlayedAs(o.plan, runs))) {
         std::fprintf(stderr, "easel simulate: %s\n", error.c_str());
         return 1;
     }

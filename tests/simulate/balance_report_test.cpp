@@ -134,6 +134,11 @@ TEST(BalanceReport, SummaryHasATablePerLevelWithMedians) {
     EXPECT_NE(md.find("| median | 12.5 ✓ | 25 ✓ |"), std::string::npos) << md;
     EXPECT_NE(md.find("2 of 2 seeds reached the gate."), std::string::npos);
     EXPECT_NE(md.find("0 of 1 seeds reached the gate."), std::string::npos);
+    EXPECT_EQ(md.find("Level 3 alone"), std::string::npos) << "no line on how the levels were started unless given";
+    const std::string alone = SummaryMarkdown({a}, PacingTargets{}, "Level 3 alone: a fresh data folder.");
+    const std::size_t played = alone.find("\nLevel 3 alone: a fresh data folder.\n");
+    ASSERT_NE(played, std::string::npos) << alone;
+    EXPECT_LT(played, alone.find("## Level 1")) << "it belongs to the header, before the tables";
 }
 
 struct StrategyCase {
