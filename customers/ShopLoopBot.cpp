@@ -88,10 +88,13 @@ T* Nearest(const std::vector<T*>& items, const Vec3& from, const auto& where) {
     return best;
 }
 
-CoinParent* CollectiblePile() {
+// The nearest collectible pile it has not walked to in vain (see unreachablePiles_).
+CoinParent* CollectiblePile(const std::vector<Ref<Object>>& unreachable) {
     std::vector<CoinParent*> piles;
     for (CoinParent* p : ListedInOrder<CoinParent>())
-        if (p->isCollectible && p->liveCoinCount() > 0) piles.push_back(p);
+        if (p->isCollectible && p->liveCoinCount() > 0 &&
+            std::none_of(unreachable.begin(), unreachable.end(), [p](const Ref<Object>& u) { return u.get() == p; }))
+            piles.push_back(p);
     return Nearest(piles, PlayerAt(), [](const CoinParent& p) {
         for (const auto& c : p.coins)
             if (c) return c->transform().position();
@@ -435,7 +438,7 @@ void ShopLoopBot::Decide() {
     PlayerStackManager* stack = Stack();
     // Once the wallet covers the gate nothing else matters.
     if (keepBuying && PayTheGate(wallet)) return;
-    if (CoinParent* pile = CollectiblePile()) {
+    if (CoinParent* pile = CollectiblePile(unreachablePiles_)) {
         target_ = pile;
         Begin(Errand::Collect, CoinOf(*pile), "collect, wallet " + std::to_string(wallet));
         startingMoney_ = pile->levelStartMoney != 0;
@@ -578,6 +581,13 @@ void ShopLoopBot::Update() {
             Engine::Current()->input().FeedJoystick(Vec2(0));
         }
         if (errand_ == Errand::Upgrade && !closed_) CloseCanvas();  // never leave the player frozen
+        // A pile still there after an errand's walk is out of its reach (fallen off the floor,
+        // behind a wall): it goes for the others, and touching any of them takes this one too.
+        if (errand_ == Errand::Collect && elapsed_ > errandSeconds && target_)
+            if (const auto* pile = static_cast<const CoinParent*>(target_.get()); pile->isCollectible) {
+                Log::Info("bot: gives up on the coin pile " + pile->gameObject().name + ", out of reach");
+                unreachablePiles_.push_back(target_);
+            }
         // An area it could not pay down in an errand's time is out of its reach: it stops trying.
         if (errand_ == Errand::Buy && elapsed_ - lastPayment_ > errandSeconds && target_)
             if (const auto* area = static_cast<const LockedArea*>(target_.get()); !area->IsUnlocked()) {

@@ -11,12 +11,15 @@
 #include <map>
 
 #include "app/HeadlessRunner.h"
+#include "customers/Coin.h"
 #include "customers/CoinParent.h"
 #include "customers/CustomerAI.h"
 #include "customers/ShopLoopBot.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataFolder.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
@@ -132,6 +135,55 @@ TEST_F(ShopLoopPlay, TenMinutesOfStockingServingAndCollecting) {
     ASSERT_TRUE(player->coinText);
     EXPECT_EQ(player->coinText->text, std::to_string(player->wallet())) << "the wallet the player sees";
     EXPECT_LE(longest, kCustomerBound) << "every customer leaves within the bound";
+}
+
+// A collectible pile no walk reaches (here outside the shop's left wall, the player pressed
+// against the wall stays nearer to it than to the desk): the shopkeeper gives up on it after an
+// errand's time and goes on collecting the desk's piles, and the first touch of one of those
+// takes the lost pile too. Before, it walked at the lost pile for the rest of the run while the
+// desk's piles grew.
+TEST_F(ShopLoopPlay, APileOutOfReachDoesNotHoldUpTheShop) {
+    startingCoins = 500;
+    guideSeen = true;
+    Engine& engine = StartAtLevelOne(12).engine();
+    engine.Step(1.0f / 60);
+    Player* player = Player::Instance.get();
+    ASSERT_NE(player, nullptr);
+
+    const Vec3 under(-14, 0, player->transform().position().z);
+    GameObject* root = CreateGameObject("LostPile");
+    root->transform().SetPosition(under);
+    auto* lost = root->AddComponent<CoinParent>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* c = CreateGameObject("Coin" + std::to_string(i + 1), &root->transform());
+        c->SetLayer(kInteractionLayer);
+        c->transform().SetLocalPosition(Vec3(0, 0.04f + 0.08f * static_cast<float>(i), 0));
+        c->transform().SetLocalScale(Vec3(0.34f, 0.07f, 0.34f));
+        c->AddComponent<Rigidbody>()->isKinematic = true;
+        c->AddComponent<BoxCollider>()->SetTrigger(true);
+        c->AddComponent<Coin>();
+        lost->coins.emplace_back(c);
+    }
+    lost->isCollectible = true;
+    const Ref<CoinParent> lostRef(lost);
+
+    int collections = 0;
+    bool lostTaken = false;
+    Subscription collected = CoinParent::collected.Subscribe([&](int) {
+        ++collections;
+        if (lostRef && !lostRef->isCollectible) lostTaken = true;
+    });
+    LogCapture log;
+    auto* bot = CreateGameObject("Bot")->AddComponent<ShopLoopBot>();
+    bot->runSeconds = 240;
+    const double start = engine.time().time;
+    while (engine.time().time - start < 240.5 && !engine.quitRequested()) engine.Step(1.0f / 60);
+
+    EXPECT_TRUE(log.Contains("bot: gives up on the coin pile LostPile, out of reach"));
+    EXPECT_TRUE(lostTaken || !lostRef) << "the lost pile went with the first pile touched";
+    EXPECT_GE(collections, 3) << "the desk's piles are collected";
+    EXPECT_LE(bot->errandsRun(ShopLoopBot::Errand::Collect), collections + 1)
+        << "one errand per collection, and one in vain";
 }
 
 }  // namespace
