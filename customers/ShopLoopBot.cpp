@@ -88,13 +88,16 @@ T* Nearest(const std::vector<T*>& items, const Vec3& from, const auto& where) {
     return best;
 }
 
-// The nearest collectible pile it has not walked to in vain (see unreachablePiles_).
+// Whether `o` is one of the things the bot went for in vain (see unreachable_).
+bool OutOfReach(const std::vector<Ref<Object>>& unreachable, const Object* o) {
+    return std::any_of(unreachable.begin(), unreachable.end(), [o](const Ref<Object>& u) { return u.get() == o; });
+}
+
+// The nearest collectible pile it has not walked to in vain.
 CoinParent* CollectiblePile(const std::vector<Ref<Object>>& unreachable) {
     std::vector<CoinParent*> piles;
     for (CoinParent* p : ListedInOrder<CoinParent>())
-        if (p->isCollectible && p->liveCoinCount() > 0 &&
-            std::none_of(unreachable.begin(), unreachable.end(), [p](const Ref<Object>& u) { return u.get() == p; }))
-            piles.push_back(p);
+        if (p->isCollectible && p->liveCoinCount() > 0 && !OutOfReach(unreachable, p)) piles.push_back(p);
     return Nearest(piles, PlayerAt(), [](const CoinParent& p) {
         for (const auto& c : p.coins)
             if (c) return c->transform().position();
@@ -215,7 +218,7 @@ NextLevelParent* Gate() {
 LockedArea* CheapestMore(int wallet, const std::vector<Ref<Object>>& skipped, bool plain) {
     LockedArea* best = nullptr;
     auto consider = [&](LockedArea* a) {
-        if (std::any_of(skipped.begin(), skipped.end(), [a](const Ref<Object>& s) { return s.get() == a; })) return;
+        if (OutOfReach(skipped, a)) return;
         if (a->IsUnlocked() || !a->gameObject().activeInHierarchy() || a->OpeningMoney() > wallet) return;
         if (!best || a->OpeningMoney() < best->OpeningMoney()) best = a;
     };
@@ -229,8 +232,7 @@ LockedArea* CheapestMore(int wallet, const std::vector<Ref<Object>>& skipped, bo
 // cashier serves the desk: what earns comes before decoration.
 bool IncomeInPlace(bool staff, const std::vector<Ref<Object>>& skipped) {
     for (ArtistAreaParent* a : Listed<ArtistAreaParent>()) {
-        const bool outOfReach = std::any_of(skipped.begin(), skipped.end(), [a](const Ref<Object>& s) { return s.get() == a; });
-        if (a->gameObject().activeInHierarchy() && !a->IsUnlocked() && !outOfReach) return false;
+        if (a->gameObject().activeInHierarchy() && !a->IsUnlocked() && !OutOfReach(skipped, a)) return false;
     }
     const LevelUpFeaturesDataSO* e = Economy();
     return !staff || !e || e->CashierOpen;
@@ -438,7 +440,7 @@ void ShopLoopBot::Decide() {
     PlayerStackManager* stack = Stack();
     // Once the wallet covers the gate nothing else matters.
     if (keepBuying && PayTheGate(wallet)) return;
-    if (CoinParent* pile = CollectiblePile(unreachablePiles_)) {
+    if (CoinParent* pile = CollectiblePile(unreachable_)) {
         target_ = pile;
         Begin(Errand::Collect, CoinOf(*pile), "collect, wallet " + std::to_string(wallet));
         startingMoney_ = pile->levelStartMoney != 0;
@@ -586,7 +588,7 @@ void ShopLoopBot::Update() {
         if (errand_ == Errand::Collect && elapsed_ > errandSeconds && target_)
             if (const auto* pile = static_cast<const CoinParent*>(target_.get()); pile->isCollectible) {
                 Log::Info("bot: gives up on the coin pile " + pile->gameObject().name + ", out of reach");
-                unreachablePiles_.push_back(target_);
+                unreachable_.push_back(target_);
             }
         // An area it could not pay down in an errand's time is out of its reach: it stops trying.
         if (errand_ == Errand::Buy && elapsed_ - lastPayment_ > errandSeconds && target_)

@@ -113,8 +113,7 @@ private:
     Ref<Upgrade> stand_;           // the upgrade stand, found once
     Ref<GameObject> pressed_;      // the button pressed last, until its effect on the wallet is seen
     std::vector<Ref<GameObject>> refused_;  // buttons that took nothing this visit
-    std::vector<Ref<Object>> unreachable_;  // areas it failed to pay down
-    std::vector<Ref<Object>> unreachablePiles_;  // coin piles it walked to in vain
+    std::vector<Ref<Object>> unreachable_;  // areas it failed to pay down, coin piles it walked to in vain
     bool closed_ = false;          // the bot pressed the close button this visit
     int standPurchases_ = 0;
     float wonAfter_ = -1;
