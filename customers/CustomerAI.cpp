@@ -47,20 +47,12 @@ const std::array<CustomerAI::Handler, kCustomerStateCount> CustomerAI::kHandlers
     &CustomerAI::ExitState,
 };
 
-namespace {
-// The shop's one T: the first listed (as a walk of the scene would find it), a walk only when
-// none is enabled. A customer starts every few seconds; three walks of the shop each time added up.
-template <class T>
-T* ShopsOne() {
-    const std::vector<T*> listed = ListedInOrder<T>();
-    return !listed.empty() ? listed.front() : FindObjectOfType<T>();
-}
-}  // namespace
-
 void CustomerAI::Start() {
-    customerSpawner = ShopsOne<CustomerSpawner>();
-    cash = ShopsOne<Cash>();
-    cameraFollow = ShopsOne<CameraFollow>();
+    // From the engine's lists: a customer starts every few seconds, and three walks of the shop
+    // each time added up.
+    customerSpawner = FirstListed<CustomerSpawner>();
+    cash = FirstListed<Cash>();
+    cameraFollow = FirstListed<CameraFollow>();
     myNavmeshAgent = gameObject().GetComponent<NavMeshAgent>();
     if (myNavmeshAgent) myInitialSpeed = myNavmeshAgent->speed;
     offerNumber = Engine::Current()->random().Range(2, 4);

@@ -7,9 +7,7 @@
 namespace easel::game {
 
 void I_Interactive::Start() {
-    // The listed detector (the first, as a walk would find it); a walk only when none is enabled.
-    const std::vector<PlayerInteractionDetector*> listed = ListedInOrder<PlayerInteractionDetector>();
-    playerInteractionDetector = !listed.empty() ? listed.front() : FindObjectOfType<PlayerInteractionDetector>();
+    playerInteractionDetector = FirstListed<PlayerInteractionDetector>();
     if (gameObject().layer() != kInteractionLayer) gameObject().SetLayer(kInteractionLayer);
 }
 

@@ -16,8 +16,7 @@ void PaintStroke::Start() {
     artist_ = gameObject().GetComponentInParent<Artist>();
     restPosition_ = transform().localPosition();
     restRotation_ = transform().localRotation();
-    const Scene* scene = gameObject().scene();
-    drawn_ = !scene || scene->engine().settings().drawsFrames;
+    drawn_ = DrawsFrames(gameObject());
 }
 
 void PaintStroke::LateUpdate() {

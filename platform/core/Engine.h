@@ -243,6 +243,19 @@ std::vector<T*> ListedInOrder() {
     std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return ComesBefore(*a, *b); });
     return out;
 }
+// The first of ListedInOrder<T>(), as a walk would find it, for a peer a part looks up as it
+// starts; a walk of the scenes only when none is listed (nothing of T enabled yet).
+template <class T>
+T* FirstListed() {
+    const std::vector<T*> listed = ListedInOrder<T>();
+    return !listed.empty() ? listed.front() : FindObjectOfType<T>();
+}
+// Whether the engine that runs `g`'s scene draws frames (EngineSettings::drawsFrames); true for
+// an object outside a scene.
+inline bool DrawsFrames(const GameObject& g) {
+    const Scene* s = g.scene();
+    return !s || s->engine().settings().drawsFrames;
+}
 // Creates an empty active object in the active scene.
 GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
 

@@ -31,8 +31,7 @@ void CharacterRig::Start() {
     Bind(legL_, "LegL");
     Bind(legR_, "LegR");
     bound_ = true;
-    const Scene* scene = gameObject().scene();
-    drawn_ = !scene || scene->engine().settings().drawsFrames;
+    drawn_ = DrawsFrames(gameObject());
 }
 
 void CharacterRig::LateUpdate() {

@@ -65,7 +65,7 @@ const Material& MeshRenderer::MaterialFor(int submesh) const {
 void MeshRenderer::OnEnable() {
     // Pose changes renew the entry's stamp for the frames' gather; an engine that draws no
     // frames has nobody to tell, and a walking character's every part would tell it.
-    if (const Scene* scene = gameObject().scene(); !scene || scene->engine().settings().drawsFrames) {
+    if (DrawsFrames(gameObject())) {
         watch_.owner = this;
         watched_ = &transform();
         watched_->AddWatcher(&watch_);
