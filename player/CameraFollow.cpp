@@ -1,5 +1,7 @@
 #include "player/CameraFollow.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
 #include "platform/core/Time.h"
@@ -17,6 +19,12 @@ void CameraFollow::Start() {
     if (Player* p = Player::Instance.get()) Target = &p->transform();
     holding_ = holdStartView && Target;
     if (holding_) targetStart_ = Target->position();
+    if (holding_ && startViewPitch > 0) {
+        followEuler_ = transform().eulerAngles();
+        euler_ = Vec3(startViewPitch, followEuler_.y, followEuler_.z);
+        transform().SetEulerAngles(euler_);
+        turning_ = true;
+    }
 }
 
 void CameraFollow::FixedUpdate() {
@@ -30,6 +38,15 @@ void CameraFollow::FixedUpdate() {
     holding_ = false;
     const Vec3 goal(t.x + Offset.x, Offset.y, t.z + Offset.z);
     transform().SetPosition(SmoothDamp(transform().position(), goal, velocity, SmoothTime, Time::deltaTime()));
+    if (turning_) {
+        constexpr float kTurnedDegrees = 0.01f;
+        euler_ = SmoothDamp(euler_, followEuler_, eulerVelocity_, SmoothTime, Time::deltaTime());
+        if (std::abs(euler_.x - followEuler_.x) <= kTurnedDegrees) {
+            euler_ = followEuler_;
+            turning_ = false;
+        }
+        transform().SetEulerAngles(euler_);
+    }
 }
 
 void CameraFollow::OfferPos(bool _isActive, const Vec3& _vipCamPos) {
@@ -49,7 +66,8 @@ static TypeRegistrar reg([] {
         .Field("Target", &CameraFollow::Target)
         .Field("Offset", &CameraFollow::Offset)
         .Field("SmoothTime", &CameraFollow::SmoothTime)
-        .Field("holdStartView", &CameraFollow::holdStartView);
+        .Field("holdStartView", &CameraFollow::holdStartView)
+        .Field("startViewPitch", &CameraFollow::startViewPitch);
 });
 
 }  // namespace easel::game

@@ -4,7 +4,10 @@
 // target z + Offset z); its height is Offset y whatever the player's height.
 // With holdStartView the camera keeps its authored place, a view of the shop that a level
 // opens on, until the player first moves (or another view takes the camera); then it glides
-// to the player.
+// to the player. A start view may look down more steeply than the follow view
+// (startViewPitch): the camera then turns back to its authored rotation as it glides, on the
+// same smoothing, and only while it follows (a view that takes the camera meanwhile keeps
+// its own rotation; the turn goes on once the camera is handed back).
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
@@ -21,7 +24,9 @@ public:
     Vec3 velocity{0};        // smoothing state
     bool followStop = false; // while true the camera does not follow
     bool holdStartView = false;  // authored: the level opens on the camera's own place
+    float startViewPitch = 0;    // authored, degrees down from level; 0: the camera's own rotation
     bool holdingStartView() const { return holding_; }
+    bool turningToFollow() const { return turning_; }
 
     // The VIP offer view. With _isActive: followStop on, local position tweened to
     // _vipCamPos in 0.25 s. Without: world position tweened to _vipCamPos in 0.25 s and
@@ -37,6 +42,9 @@ public:
 private:
     ListEntry listed_;
     bool holding_ = false;
+    bool turning_ = false;       // from the start view's pitch back to the authored one
+    Vec3 followEuler_{0};        // the authored rotation, Euler degrees
+    Vec3 euler_{0}, eulerVelocity_{0};
     Vec3 targetStart_{0};
 };
 

@@ -1,15 +1,19 @@
-// What a level opens on, on a phone's screen: the player, the open draw area (the first way to
-// coins), the cash desk and the price of everything on show (the first things to buy and the gate) are in
-// view before the player moves, clear of the screen's edges and of the HUD. Once the player
-// walks, the camera follows as it does all level.
+// What a level opens on, on a phone's screen: the player, the whole open draw area (the first
+// way to coins), the cash desk, the upgrade stand where it is on show and the price of everything
+// on show (the first things to buy and the gate) are in view before the player moves, clear of
+// the screen's edges and of the HUD. Once the player walks, the camera follows as it does all
+// level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "drawing/DrawArea.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveMesh.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/InterfaceLayout.h"
 #include "platform/ui/UIImage.h"
@@ -18,6 +22,7 @@
 #include "player/Player.h"
 #include "tests/support/RuntimeFixture.h"
 #include "unlocks/LockedArea.h"
+#include "unlocks/Upgrade.h"
 
 namespace easel::game::test {
 namespace {
@@ -44,17 +49,31 @@ protected:
         return e;
     }
 
+    // Every corner of every shape `root` shows (a marking's four, an easel's legs to their tops).
+    static void AddShownCorners(std::vector<Sight>& out, const std::string& what, const GameObject& root) {
+        for (const MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            const MeshData& mesh = GetPrimitiveMesh(r->mesh());
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                  (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+                out.push_back({what + "'s " + r->gameObject().name + " (corner " + std::to_string(i) + ")",
+                               r->transform().TransformPoint(corner)});
+            }
+        }
+    }
+
     // What the player needs first.
     static std::vector<Sight> Needed() {
         std::vector<Sight> out;
         if (Player* p = Player::Instance.get()) out.push_back({"the player", p->transform().position()});
         for (DrawArea* a : FindObjectsOfType<DrawArea>())
-            if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled()) {
-                // The marking's near and far edge, a metre either side of its middle.
-                const Vec3 m = a->transform().position();
-                out.push_back({"draw area " + a->transform().parent()->gameObject().name + " (near)", m - Vec3(0, 0, 1)});
-                out.push_back({"draw area " + a->transform().parent()->gameObject().name + " (far)", m + Vec3(0, 0, 1)});
-            }
+            if (const Collider* c = a->gameObject().GetComponent<Collider>(); c && c->enabled())
+                AddShownCorners(out, "draw area " + a->transform().parent()->gameObject().name, a->gameObject());
+        // Staff and upgrades, once the stand shows (past the guide).
+        for (Upgrade* stand : FindObjectsOfType<Upgrade>())
+            if (stand->transform().childCount() > 0 && stand->transform().GetChild(0)->gameObject().activeInHierarchy())
+                AddShownCorners(out, "the upgrade stand", stand->transform().GetChild(0)->gameObject());
         // Where the customers pay: the desk's ends.
         if (const GameObject* desk = Engine::Current()->activeScene().Find("CashDesk")) {
             const Vec3 d = desk->transform().position() + Vec3(0, 0.8f, 0);
@@ -77,6 +96,8 @@ TEST_P(StartView, WhatThePlayerNeedsFirstIsInViewUntilThePlayerWalks) {
     const Vec2 screen = e.input().screenSize;
     const std::vector<Sight> needed = Needed();
     ASSERT_GE(needed.size(), 7u) << "the player, a draw area, the desk and prices";
+    EXPECT_TRUE(std::any_of(needed.begin(), needed.end(), [](const Sight& s) { return s.what.starts_with("the upgrade stand"); }))
+        << "past the guide every level shows the stand from the start";
     const std::vector<CanvasLayout> hud = BuildInterfaceLayout(e, screen);
     const float margin = 0.04f * screen.x;
     for (const Sight& s : needed) {
