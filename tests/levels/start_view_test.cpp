@@ -5,11 +5,15 @@
 // level.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "drawing/DrawArea.h"
+#include "platform/clients/Services.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,6 +25,7 @@
 #include "player/CameraFollow.h"
 #include "player/Player.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestPaths.h"
 #include "unlocks/LockedArea.h"
 #include "unlocks/Upgrade.h"
 
@@ -34,6 +39,24 @@ struct Sight {
     Vec3 world;
     bool toTheEdge = false;  // may reach the screen's edge (the desk's ends)
 };
+
+// The rotation a level's scene gives its camera (the instance's own, else the template's).
+Vec3 AuthoredCameraEuler(int level) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(easel::test::SourcePath(path));
+        return nlohmann::json::parse(in);
+    };
+    const nlohmann::json scene = read("content/scenes/level" + std::to_string(level) + ".json");
+    for (const nlohmann::json& o : scene["objects"]) {
+        if (o.value("template", "") != "LevelCamera") continue;
+        nlohmann::json r = o.contains("transform") && o["transform"].contains("rotation")
+                               ? o["transform"]["rotation"]
+                               : read("content/templates/LevelCamera.json")["root"]["transform"]["rotation"];
+        return Vec3(r[0].get<float>(), r[1].get<float>(), r[2].get<float>());
+    }
+    ADD_FAILURE() << "level " << level << " has no LevelCamera";
+    return Vec3(0);
+}
 
 class StartView : public RuntimeFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -132,7 +155,89 @@ TEST_P(StartView, WhatThePlayerNeedsFirstIsInViewUntilThePlayerWalks) {
     EXPECT_NEAR(c.x, p.x + follow->Offset.x, 0.05f);
     EXPECT_NEAR(c.y, follow->Offset.y, 0.05f);
     EXPECT_NEAR(c.z, p.z + follow->Offset.z, 0.05f);
+    // ... and looks down as the level's camera is authored to follow, whatever the start view's pitch.
+    EXPECT_FALSE(follow->turningToFollow());
+    const Vec3 authored = AuthoredCameraEuler(GetParam());
+    const Vec3 now = cam->transform().eulerAngles();
+    EXPECT_NEAR(now.x, authored.x, 0.05f);
+    EXPECT_NEAR(now.y, authored.y, 0.05f);
 }
+
+// A box on the ground (x, z), world units.
+struct GroundBox {
+    Vec2 lo{1e9f}, hi{-1e9f};
+    void Add(const Vec3& p) {
+        lo = glm::min(lo, Vec2(p.x, p.z));
+        hi = glm::max(hi, Vec2(p.x, p.z));
+    }
+    float area() const { return (hi.x - lo.x) * (hi.y - lo.y); }
+    bool Contains(Vec2 p) const { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
+};
+
+// The world corners of a renderer's shape.
+std::vector<Vec3> Corners(const MeshRenderer& r) {
+    const MeshData& mesh = GetPrimitiveMesh(r.mesh());
+    std::vector<Vec3> out;
+    for (int i = 0; i < 8; ++i)
+        out.push_back(r.transform().TransformPoint(Vec3((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                                        (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                                        (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z)));
+    return out;
+}
+
+// The ground under everything `root` has, shown or not.
+GroundBox GroundUnder(const GameObject& root) {
+    GroundBox box;
+    for (const MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true))
+        for (const Vec3& c : Corners(*r)) box.Add(c);
+    return box;
+}
+
+class NotOnShow : public RuntimeFixture, public ::testing::WithParamInterface<int> {};
+
+// An area that is not on show yet (hidden by the guide or by the area that leads to it), and
+// the stand before the guide brings it, leave no plate or marking on the floor where they will
+// stand: a blank plate there is a price-less thing that cannot be bought.
+TEST_P(NotOnShow, LeavesNothingOnTheFloor) {
+    const int level = GetParam() > 0 ? GetParam() : 1;
+    guideSeen = GetParam() > 0;  // 0: level 1 of a fresh game, before the guide shows the shop
+    GameRuntime& runtime = OpenRuntime(3);
+    Services::preferences().SetInt("level", level);
+    std::string error;
+    ASSERT_TRUE(runtime.LoadScene(level, error)) << error;
+    Engine& e = runtime.engine();
+    for (int i = 0; i < 5; ++i) e.Step(kFrame);
+
+    std::vector<std::pair<std::string, GroundBox>> hidden;
+    for (LockedArea* a : e.FindObjectsOfType<LockedArea>(true))
+        if (!a->gameObject().activeInHierarchy()) hidden.push_back({a->gameObject().name, GroundUnder(a->gameObject())});
+    for (Upgrade* stand : e.FindObjectsOfType<Upgrade>(true))
+        if (stand->transform().childCount() > 0 && !stand->transform().GetChild(0)->gameObject().activeInHierarchy())
+            hidden.push_back({"the upgrade stand", GroundUnder(stand->transform().GetChild(0)->gameObject())});
+    ASSERT_FALSE(hidden.empty()) << "every level holds something back at its start";
+
+    for (const MeshRenderer* r : e.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        const std::vector<Vec3> corners = Corners(*r);
+        GroundBox plate;
+        float top = -1e9f, bottom = 1e9f;
+        for (const Vec3& c : corners) {
+            plate.Add(c);
+            top = std::max(top, c.y);
+            bottom = std::min(bottom, c.y);
+        }
+        if (top - bottom > 0.05f || bottom > 0.1f) continue;  // only what lies flat on the floor
+        const Vec2 centre = (plate.lo + plate.hi) * 0.5f;
+        for (const auto& [name, under] : hidden)
+            // (The shop's floors are far bigger than any area.)
+            EXPECT_FALSE(under.Contains(centre) && plate.area() <= 2 * under.area())
+                << r->gameObject().name << " lies on the floor of " << name << ", which is not on show";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NotOnShow, ::testing::Values(0, 1, 2, 3, 4, 5), [](const auto& level) {
+    return level.param == 0 ? std::string("Level1NewGame") : "Level" + std::to_string(level.param);
+});
 
 INSTANTIATE_TEST_SUITE_P(Levels, StartView, ::testing::Values(1, 2, 3, 4, 5),
                          [](const auto& level) { return "Level" + std::to_string(level.param); });

@@ -77,6 +77,36 @@ TEST_F(CameraTest, OfferViewMovesInAQuarterSecondAndResumes) {
     EXPECT_FALSE(follow->followStop) << "following resumes at once";
 }
 
+TEST_F(CameraTest, AStartViewTurnsBackToTheFollowPitchOnlyWhileFollowing) {
+    follow->transform().SetEulerAngles(Vec3(55, 0, 0));
+    follow->transform().SetPosition(Vec3(0, 30, -10));
+    follow->holdStartView = true;
+    follow->startViewPitch = 75;
+    Step(30);
+    EXPECT_TRUE(follow->holdingStartView());
+    EXPECT_NEAR(follow->transform().eulerAngles().x, 75, 0.01f) << "the start view's own pitch";
+    EXPECT_EQ(follow->transform().position(), Vec3(0, 30, -10));
+
+    player->transform().SetPosition(Vec3(0, 0.7f, 1));  // the first step
+    Step(6);
+    EXPECT_FALSE(follow->holdingStartView());
+    const float midTurn = follow->transform().eulerAngles().x;
+    EXPECT_LT(midTurn, 74);
+    EXPECT_GT(midTurn, 56);
+    // A view that takes the camera meanwhile (a drawing turn) keeps the rotation it sets.
+    follow->followStop = true;
+    follow->transform().SetEulerAngles(Vec3(30, 0, 0));
+    Step(60);
+    EXPECT_NEAR(follow->transform().eulerAngles().x, 30, 0.01f);
+    // Handed back with the rotation from before it, the camera turns on to the follow's pitch.
+    follow->transform().SetEulerAngles(Vec3(midTurn, 0, 0));
+    follow->followStop = false;
+    Step(150);
+    EXPECT_FALSE(follow->turningToFollow());
+    EXPECT_NEAR(follow->transform().eulerAngles().x, 55, 0.01f);
+    EXPECT_NEAR(follow->transform().position().y, 12, 0.01f);
+}
+
 struct PointerCase {
     const char* name;
     int feed;  // 0 nothing, 1 press, 2 hold, 3 release

@@ -110,9 +110,19 @@ TEST_F(Guide, FreshGameShowsTheOpenDrawAreaAndTheDeskOnly) {
 TEST_F(Guide, LookMovesTheCameraHoldsItAndLeavesAnArrowThatTheAreaRemoves) {
     Start();
     DrawArea& area = OpenDrawArea();
-    const Vec3 P = area.transform().position(), C = camera().transform().position();
-    // Walking for half a second brings the draw-area look.
-    for (int i = 0; i < 40; ++i) {
+    const Vec3 P = area.transform().position();
+    // The first steps leave the level's start view; the camera settles behind the player
+    // before the look, so that the look starts from the follow view's height.
+    for (int i = 0; i < 12; ++i) {
+        engine().input().FeedJoystick(Vec2(0, 0.8f));
+        Step();
+    }
+    engine().input().FeedJoystick(Vec2(0));
+    Step(150);
+    ASSERT_FALSE(flags().DrawAreaLook);
+    const Vec3 C = camera().transform().position();
+    // Walking for half a second in all brings the draw-area look.
+    for (int i = 0; i < 40 && !flags().DrawAreaLook; ++i) {
         engine().input().FeedJoystick(Vec2(0, 0.8f));
         Step();
     }

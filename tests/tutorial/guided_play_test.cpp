@@ -204,6 +204,15 @@ TEST_F(GuidedPlay, LevelTwoAfterTheGuideBringsItsMoneyAndTheSprayLookOnce) {
     ASSERT_TRUE(spray && spray->isSprayArea);
     CameraFollow& camera = *FindObjectOfType<CameraFollow>();
     for (int i = 0; i < 150; ++i) e->Step(1.0f / 60);  // the start panel
+    // A first step leaves the level's start view; the look starts from the follow view once
+    // the camera has settled behind the player.
+    for (int i = 0; i < 10; ++i) {
+        e->input().FeedJoystick(Vec2(0.5f, 0.5f));
+        e->Step(1.0f / 60);
+    }
+    e->input().FeedJoystick(Vec2(0));
+    for (int i = 0; i < 150; ++i) e->Step(1.0f / 60);
+    ASSERT_FALSE(flags.SprayAreaLook);
     const Vec3 C = camera.transform().position();
     for (int i = 0; i < 40 && !flags.SprayAreaLook; ++i) {
         e->input().FeedJoystick(Vec2(0.5f, 0.5f));
