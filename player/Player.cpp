@@ -11,6 +11,8 @@
 #include "platform/core/TweenManager.h"
 #include "platform/clients/Services.h"
 #include "platform/navigation/NavMeshObstacle.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "player/I_Interactive.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/UIText.h"
 #include "shell/PlayerDataSO.h"
@@ -25,6 +27,8 @@ void Player::Awake() {
         return;
     }
     Instance = this;
+    gameObject().SetLayer(kPlayerLayer);
+    if (PhysicsWorld* physics = PhysicsWorld::Of(*this)) physics->IgnoreLayerCollision(kPlayerLayer, kInteractionLayer);
     coinTextScript = FindObjectOfType<CoinText>();
     if (coinTextScript) coinText = coinTextScript->gameObject().GetComponent<UIText>();
 }

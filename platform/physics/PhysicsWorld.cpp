@@ -54,10 +54,32 @@ public:
     PhysicsWorld* world = nullptr;  // none once the world is being taken down
 
     static bool IsTrigger(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup & kGroupTrigger) != 0; }
+    static int LayerOf(const btBroadphaseProxy* p) {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o->getUserIndex() == kTagCollider) return static_cast<const Collider*>(o->getUserPointer())->gameObject().layer();
+        if (o->getUserIndex() == kTagBody) return static_cast<const Rigidbody*>(o->getUserPointer())->gameObject().layer();
+        return 0;
+    }
+    bool LayersMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b) const {
+        return !world || world->LayersCollide(LayerOf(a), LayerOf(b));
+    }
+    // Bullet's own group and mask test, then the world's layer pairs.
+    struct LayerFilter final : btOverlapFilterCallback {
+        const TriggerPairCache* cache = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            const bool groups = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                                (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+            return groups && cache->LayersMeet(a, b);
+        }
+    } filter;
+    TriggerPairCache() {
+        filter.cache = this;
+        setOverlapFilterCallback(&filter);
+    }
 
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
         if (!IsTrigger(a) && !IsTrigger(b)) return btHashedOverlappingPairCache::addOverlappingPair(a, b);
-        if (world) world->AddCandidate(a, b);
+        if (world && LayersMeet(a, b)) world->AddCandidate(a, b);
         return nullptr;
     }
     void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override {
@@ -143,6 +165,23 @@ void PhysicsWorld::RegisterExisting(Scene& scene) {
             if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->world_) Register(c);
         }
     });
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    const auto bitA = std::uint32_t{1} << a, bitB = std::uint32_t{1} << b;
+    if (ignore) {
+        ignoredLayers_[a] |= bitB;
+        ignoredLayers_[b] |= bitA;
+    } else {
+        ignoredLayers_[a] &= ~bitB;
+        ignoredLayers_[b] &= ~bitA;
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+    return (ignoredLayers_[a] & (std::uint32_t{1} << b)) == 0;
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {

@@ -66,6 +66,12 @@ public:
     // The world of the engine that owns the component's scene, or nullptr.
     static PhysicsWorld* Of(const Component& c);
 
+    // Colliders on layers `a` and `b` (the same layer when a == b) neither touch nor make trigger
+    // pairs; queries still find both. A body counts with its own object's layer. Pairs already
+    // made stay until their boxes part, so set it before the colliders meet (at load).
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool LayersCollide(int a, int b) const;
+
     Vec3 gravity() const { return gravity_; }
     void SetGravity(const Vec3& g);  // world units per second squared; (0, -9.81, 0) at start
 
@@ -167,7 +173,8 @@ private:
     // (trigger id, other id) of the pairs that were touching in candidates removed since the
     // last trigger pass: exits unless the pass finds them touching again.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> lostPairs_;
-    int fixedLeavesAtRebuild_ = 0;  // size of Bullet's fixed-proxy tree at its last rebuild
+    int fixedLeavesAtRebuild_ = 0;
+    std::uint32_t ignoredLayers_[32] = {};  // bit b of entry a: layers a and b do not meet  // size of Bullet's fixed-proxy tree at its last rebuild
 };
 
 }  // namespace easel

@@ -228,5 +228,48 @@ TEST_F(CoinPiles, ADroppedPileBecomesCollectibleOnlyOnceItsCoinsLieStill) {
 }
 
 
+// A customer's pile drops onto the desk's tray, where the player stands to collect. The coins
+// must land on the floor where they were dropped: before, a player walking off through the
+// falling coins shoved them many units across the shop (at the desk of a level, through the
+// floor and out of everyone's reach).
+class DroppedOnThePlayer : public CoinFixture {
+protected:
+    void SetUp() override {
+        GameObject* floor = scene().CreateObject("Floor");
+        floor->transform().SetPosition(Vec3(0, -0.1f, 0));
+        floor->AddComponent<BoxCollider>()->SetSize(Vec3(40, 0.2f, 40));
+        MakeCoinPlayer(Vec3(0.9f, 0, 0));
+        auto* capsule = player->gameObject().GetComponent<CapsuleCollider>();
+        capsule->SetRadius(0.35f);
+        capsule->SetHeight(1.8f);
+        // Walked by its body's velocity, as the movement does with the joystick held.
+        movement->SetEnabled(false);
+    }
+};
+
+TEST_F(DroppedOnThePlayer, CoinsLandOnTheFloorWhereTheyFellWhileThePlayerWalksOff) {
+    CoinParent* pile = MakePile("Dropped", Vec3(0.05f, 2.0f, 0), 5, false);
+    pile->ActivatePhysics();
+    pile->SetCollectibleTrue(0.5f);
+    for (int i = 0; i < 150; ++i) {
+        // Stands beside the drop for a moment, then walks off along the desk through the
+        // falling coins.
+        body->SetVelocity(i < 10 ? Vec3(0) : Vec3(-5.8f, 0, 0));
+        Step();
+    }
+    body->SetVelocity(Vec3(0));
+    StepUntil([&] { return pile->isCollectible; }, 400);
+    ASSERT_TRUE(pile->isCollectible);
+    for (const auto& c : pile->coins) {
+        ASSERT_TRUE(c);
+        const Vec3 at = c->transform().position();
+        EXPECT_GT(at.y, -0.02f) << c->name << " above the floor";
+        EXPECT_LT(at.y, 0.4f) << c->name << " lies on the floor";
+        EXPECT_LT(glm::length(Vec3(at.x, 0, at.z)), 1.0f) << c->name << " where it fell, not carried off";
+    }
+    EXPECT_EQ(player->gameObject().layer(), kPlayerLayer);
+}
+
+
 }  // namespace
 }  // namespace easel::game::test
