@@ -1,6 +1,10 @@
 #include "customers/CoinParent.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/core/Log.h"
+#include "player/I_Interactive.h"
 
 #include <string>
 
@@ -85,6 +89,42 @@ bool CoinParent::CoinsAtRest() const {
     return true;
 }
 
+bool CoinParent::SurfaceBelow(Vec3& point) const {
+    PhysicsWorld* physics = PhysicsWorld::Of(*this);
+    if (!physics) return false;
+    const LayerMask solids = kAllLayers & ~LayerBit(kInteractionLayer) & ~LayerBit(kPlayerLayer);
+    // Only the shop itself counts (a static collider): not what a person carries past.
+    for (const RaycastHit& hit : physics->SphereCastAll(transform().position(), 0, Vec3(0, -1, 0), kInfiniteDistance, solids,
+                                                        QueryTriggers::Ignore))
+        if (hit.collider && !hit.rigidbody) {
+            point = hit.point;
+            return true;
+        }
+    return false;
+}
+
+int CoinParent::PutBackLostCoins() {
+    const float lostBelow = transform().position().y - kLostBelowRoot;
+    int n = 0;
+    Vec3 surface(0);
+    bool found = false;
+    for (std::size_t i = 0; i < coins.size(); ++i) {
+        GameObject* c = coins[i].get();
+        if (!c || c->transform().position().y > lostBelow) continue;
+        if (!found && !(found = SurfaceBelow(surface))) return n;
+        // Stacked a little apart, as a pile lies, so that the coins do not start inside each other.
+        const float k = static_cast<float>(i);
+        c->transform().SetPositionAndRotation(surface + Vec3(0.03f * k, 0.05f + 0.08f * k, 0.02f * k), Quat(1, 0, 0, 0));
+        if (Rigidbody* rb = c->GetComponent<Rigidbody>()) {
+            rb->SetVelocity(Vec3(0));
+            rb->SetAngularVelocity(Vec3(0));
+        }
+        Log::Warning("coin pile " + gameObject().name + ": " + c->name + " fell off the floor; put back beside the pile");
+        ++n;
+    }
+    return n;
+}
+
 Routine CoinParent::CollectibleAfter(float time) {
     co_await WaitSeconds{time};
     // Coins still falling or tumbling (they met a person on the way down) would be frozen in
@@ -94,8 +134,10 @@ Routine CoinParent::CollectibleAfter(float time) {
     int stillFrames = CoinsAtRest() ? 1 : 0;
     for (float waited = 0; stillFrames < 2 && waited < kSettleSeconds; waited += Time::deltaTime()) {
         co_await WaitFrame{};
-        stillFrames = CoinsAtRest() ? stillFrames + 1 : 0;
+        if (PutBackLostCoins() > 0) stillFrames = 0;
+        else stillFrames = CoinsAtRest() ? stillFrames + 1 : 0;
     }
+    PutBackLostCoins();
     isCollectible = true;
     // The settled coins stop being bodies: the player walking up would otherwise shove them
     // ahead and never stand on one. As triggers they are still found by the player's detector.

@@ -45,6 +45,10 @@ public:
     static constexpr int kSequenceCapacity = 1000;
     static constexpr float kRestSpeed = 0.25f;     // world units per second: a dropped coin lies still
     static constexpr float kSettleSeconds = 5.0f;  // longest wait for the coins to lie still
+    // A dropped coin this far below its pile's root (world units; the landing jump leaves the
+    // coins about 2 above the desk's tray) has left the floor: it is put back onto the first
+    // static surface under the root, where the player collects the pile.
+    static constexpr float kLostBelowRoot = 4.0f;
 
     std::vector<Ref<GameObject>> coins;   // the pile's coins; authored
     bool isCollectible = false;           // authored on level piles; set once a dropped pile settles
@@ -66,7 +70,9 @@ public:
     // Waits `time` seconds and then until the dropped coins lie still (below kRestSpeed two
     // frames in a row, at most kSettleSeconds more), then makes the pile collectible and its
     // coins still triggers. Run by the pile itself, so that it does not depend on the
-    // customer who dropped it staying in the shop.
+    // customer who dropped it staying in the shop. A coin that meanwhile falls kLostBelowRoot
+    // below the pile's root (through the floor, off its edge) is put back onto the surface
+    // under the root, still, and settles again.
     void SetCollectibleTrue(float time);
     // Collection of this pile (a coin's stay): the coins fly to the player.
     // A touch of the shop's money: every collectible pile of the scene is collected, once per
@@ -99,6 +105,13 @@ private:
     ListEntry listed_;
     Routine CollectibleAfter(float time);
     bool CoinsAtRest() const;  // every coin that is still a moving body has stopped
+    // The first static surface straight below the pile's root, if any (people, what they
+    // carry, coins and interaction areas left out).
+    bool SurfaceBelow(Vec3& point) const;
+    // Puts every coin lying kLostBelowRoot below the root back onto the surface under the
+    // root; returns how many. Looks for the surface only when a coin is lost: a query between
+    // two steps applies the scene's pending changes early, which would alter later steps.
+    int PutBackLostCoins();
     bool falling_ = false;   // the dropped coins are on their way down (for the clink)
     bool fallSeen_ = false;
     bool clinked_ = false;

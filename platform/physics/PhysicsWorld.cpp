@@ -63,6 +63,9 @@ public:
     bool LayersMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b) const {
         return !world || world->LayersCollide(LayerOf(a), LayerOf(b));
     }
+    bool LayersTrigger(const btBroadphaseProxy* a, const btBroadphaseProxy* b) const {
+        return !world || world->LayersTrigger(LayerOf(a), LayerOf(b));
+    }
     // Bullet's own group and mask test, then the world's layer pairs.
     struct LayerFilter final : btOverlapFilterCallback {
         const TriggerPairCache* cache = nullptr;
@@ -79,7 +82,7 @@ public:
 
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
         if (!IsTrigger(a) && !IsTrigger(b)) return btHashedOverlappingPairCache::addOverlappingPair(a, b);
-        if (world && LayersMeet(a, b)) world->AddCandidate(a, b);
+        if (world && LayersTrigger(a, b)) world->AddCandidate(a, b);
         return nullptr;
     }
     void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override {
@@ -167,22 +170,33 @@ void PhysicsWorld::RegisterExisting(Scene& scene) {
     });
 }
 
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+namespace {
+void SetLayerPair(std::uint32_t (&matrix)[32], int a, int b, bool ignore) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
     const auto bitA = std::uint32_t{1} << a, bitB = std::uint32_t{1} << b;
     if (ignore) {
-        ignoredLayers_[a] |= bitB;
-        ignoredLayers_[b] |= bitA;
+        matrix[a] |= bitB;
+        matrix[b] |= bitA;
     } else {
-        ignoredLayers_[a] &= ~bitB;
-        ignoredLayers_[b] &= ~bitA;
+        matrix[a] &= ~bitB;
+        matrix[b] &= ~bitA;
     }
 }
-
-bool PhysicsWorld::LayersCollide(int a, int b) const {
-    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
-    return (ignoredLayers_[a] & (std::uint32_t{1} << b)) == 0;
+bool LayerPairIgnored(const std::uint32_t (&matrix)[32], int a, int b) {
+    return a >= 0 && a < 32 && b >= 0 && b < 32 && (matrix[a] & (std::uint32_t{1} << b)) != 0;
 }
+}  // namespace
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { SetLayerPair(ignoredLayers_, a, b, ignore); }
+void PhysicsWorld::IgnoreLayerTriggers(int a, int b, bool ignore) { SetLayerPair(ignoredTriggerLayers_, a, b, ignore); }
+
+bool PhysicsWorld::LayersCollide(int a, int b) const { return !LayerPairIgnored(ignoredLayers_, a, b); }
+
+bool PhysicsWorld::LayersTrigger(int a, int b) const {
+    return !LayerPairIgnored(ignoredLayers_, a, b) && !LayerPairIgnored(ignoredTriggerLayers_, a, b);
+}
+
+std::size_t PhysicsWorld::triggerPairCount() const { return candidates_.size(); }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     gravity_ = g;

@@ -71,6 +71,10 @@ public:
     // made stay until their boxes part, so set it before the colliders meet (at load).
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool LayersCollide(int a, int b) const;
+    // Only trigger pairs: a trigger on one layer and a collider on the other raise no events and
+    // cost the trigger pass nothing, while the two still touch where neither is a trigger.
+    void IgnoreLayerTriggers(int a, int b, bool ignore = true);
+    bool LayersTrigger(int a, int b) const;  // false where either call above keeps them apart
 
     Vec3 gravity() const { return gravity_; }
     void SetGravity(const Vec3& g);  // world units per second squared; (0, -9.81, 0) at start
@@ -109,6 +113,8 @@ public:
 
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t bodyCount() const { return bodies_.size(); }
+    // Pairs of a trigger and an object whose broadphase boxes overlap, kept for the trigger pass.
+    std::size_t triggerPairCount() const;
 
     // Internal: registration by the components.
     void Register(Collider* c);
@@ -174,7 +180,8 @@ private:
     // last trigger pass: exits unless the pass finds them touching again.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> lostPairs_;
     int fixedLeavesAtRebuild_ = 0;
-    std::uint32_t ignoredLayers_[32] = {};  // bit b of entry a: layers a and b do not meet  // size of Bullet's fixed-proxy tree at its last rebuild
+    std::uint32_t ignoredLayers_[32] = {};  // bit b of entry a: layers a and b do not meet
+    std::uint32_t ignoredTriggerLayers_[32] = {};  // ... make no trigger pairs  // size of Bullet's fixed-proxy tree at its last rebuild
 };
 
 }  // namespace easel

@@ -2,7 +2,9 @@
 // flights onto the player and the wallet credited as each coin lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 
 #include <vector>
 
@@ -232,7 +234,7 @@ TEST_F(CoinPiles, ADroppedPileBecomesCollectibleOnlyOnceItsCoinsLieStill) {
 // must land on the floor where they were dropped: before, a player walking off through the
 // falling coins shoved them many units across the shop (at the desk of a level, through the
 // floor and out of everyone's reach).
-class DroppedOnThePlayer : public CoinFixture {
+class DroppedPiles : public CoinFixture {
 protected:
     void SetUp() override {
         GameObject* floor = scene().CreateObject("Floor");
@@ -247,7 +249,7 @@ protected:
     }
 };
 
-TEST_F(DroppedOnThePlayer, CoinsLandOnTheFloorWhereTheyFellWhileThePlayerWalksOff) {
+TEST_F(DroppedPiles, CoinsLandOnTheFloorWhereTheyFellWhileThePlayerWalksOff) {
     CoinParent* pile = MakePile("Dropped", Vec3(0.05f, 2.0f, 0), 5, false);
     pile->ActivatePhysics();
     pile->SetCollectibleTrue(0.5f);
@@ -268,6 +270,62 @@ TEST_F(DroppedOnThePlayer, CoinsLandOnTheFloorWhereTheyFellWhileThePlayerWalksOf
         EXPECT_LT(glm::length(Vec3(at.x, 0, at.z)), 1.0f) << c->name << " where it fell, not carried off";
     }
     EXPECT_EQ(player->gameObject().layer(), kPlayerLayer);
+}
+
+
+// However a dropped coin leaves the floor (through it, off its edge), it comes back beside its
+// pile before the pile can be collected, and the pile pays its whole worth.
+TEST_F(DroppedPiles, ACoinThatLeftTheFloorIsPutBackBesideItsPile) {
+    CoinParent* pile = MakePile("Dropped", Vec3(4, 2.0f, 0), 5, false);
+    pile->ActivatePhysics();
+    pile->SetCollectibleTrue(0.3f);
+    Step(10);
+    pile->coins[1]->transform().SetPosition(Vec3(4, -6, 0));    // below the floor
+    pile->coins[3]->transform().SetPosition(Vec3(25, 0.5f, 0));  // beyond the floor's edge
+    StepUntil([&] { return pile->isCollectible; }, 400);
+    ASSERT_TRUE(pile->isCollectible);
+    for (const auto& c : pile->coins) {
+        ASSERT_TRUE(c);
+        const Vec3 at = c->transform().position();
+        EXPECT_GT(at.y, -0.02f) << c->name;
+        EXPECT_LT(at.y, 0.5f) << c->name;
+        EXPECT_LT(glm::length(Vec3(at.x - 4, 0, at.z)), 0.8f) << c->name << " beside the pile";
+    }
+    player->transform().SetPosition(pile->coins[3]->transform().position() + Vec3(0, 0.02f, 0));
+    Step(3);
+    Step(150);
+    EXPECT_EQ(wallet(), 25);
+}
+
+
+// The desk's uncollected piles lie in one heap. Their coins pair neither with each other nor with
+// a pile tumbling onto them, so the trigger pass keeps a few pairs per coin (with the floor
+// they lie on) instead of one for every two coins; one touch still takes every coin.
+TEST_F(DroppedPiles, AHeapOfUncollectedPilesKeepsTheTriggerPairsLinearAndIsCollectedWhole) {
+    constexpr int kHeap = 40;
+    for (int i = 0; i < kHeap; ++i) {
+        CoinParent* pile = MakePile("Heap" + std::to_string(i), Vec3(4 + 0.01f * static_cast<float>(i % 7), 0, 0.01f * static_cast<float>(i % 5)));
+        for (const auto& c : pile->coins) c->GetComponent<BoxCollider>()->SetTrigger(true);
+    }
+    CoinParent* dropped = MakePile("Dropped", Vec3(4, 2.0f, 0), 5, false);
+    dropped->ActivatePhysics();
+    dropped->SetCollectibleTrue(0.3f);
+    std::size_t most = 0;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        most = std::max(most, physics->triggerPairCount());
+    }
+    StepUntil([&] { return dropped->isCollectible; }, 400);
+    Step(3);
+    most = std::max(most, physics->triggerPairCount());
+    const std::size_t coins = 5 * (kHeap + 1);
+    EXPECT_LT(most, 2 * coins) << "not one pair per two coins (" << coins * (coins - 1) / 2 << ")";
+
+    player->transform().SetPosition(dropped->coins[0]->transform().position() + Vec3(0, 0.02f, 0));
+    Step(3);
+    Step(300);
+    EXPECT_EQ(wallet(), 25 * (kHeap + 1));
+    EXPECT_EQ(CoinObjects(), 0);
 }
 
 

@@ -85,6 +85,31 @@ TEST_F(LayerPairs, TriggersOfIgnoredLayersRaiseNothingButQueriesFindThem) {
     EXPECT_EQ(lateLog->enters, 3) << "the zone and both coins";
 }
 
+TEST_F(LayerPairs, IgnoredTriggerLayersStillTouchButMakeNoTriggerPairs) {
+    physics->IgnoreLayerTriggers(kCoins, kCoins);
+    EXPECT_TRUE(physics->LayersCollide(kCoins, kCoins));
+    EXPECT_FALSE(physics->LayersTrigger(kCoins, kCoins));
+    Box("floor", {0, -0.1f, 0}, {10, 0.2f, 10});
+    // A coin lying on the floor and one dropped onto it: they touch.
+    BoxCollider* lower = Box("lower", {0, 0.035f, 0}, {0.3f, 0.07f, 0.3f}, kCoins);
+    lower->gameObject().AddComponent<Rigidbody>()->mass = 0.1f;
+    BoxCollider* upper = Box("upper", {0, 1, 0}, {0.3f, 0.07f, 0.3f}, kCoins);
+    upper->gameObject().AddComponent<Rigidbody>()->mass = 0.1f;
+    // A still coin trigger beside them, overlapped by a coin and by a body of another layer.
+    BoxCollider* still = Box("still", {2, 0.035f, 0}, {0.3f, 0.07f, 0.3f}, kCoins);
+    still->SetTrigger(true);
+    still->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    auto* log = still->gameObject().AddComponent<CountEnters>();
+    BoxCollider* coinOnIt = Box("coinOnIt", {2.05f, 0.035f, 0}, {0.3f, 0.07f, 0.3f}, kCoins);
+    coinOnIt->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    BoxCollider* foot = Box("foot", {1.9f, 0.05f, 0}, {0.2f, 0.1f, 0.2f}, 0);
+    foot->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    Simulate(1.5f);
+    EXPECT_GT(upper->transform().position().y, 0.08f) << "rests on the lower coin";
+    EXPECT_LT(upper->transform().position().y, 0.15f);
+    EXPECT_EQ(log->enters, 1) << "the other layer's body only";
+}
+
 TEST_F(LayerPairs, LayerNumbersOutsideTheRangeChangeNothing) {
     physics->IgnoreLayerCollision(-1, 3);
     physics->IgnoreLayerCollision(3, 32);
