@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <map>
 
 #include "app/BalanceReport.h"
+#include "app/QuitSignals.h"
 #include "platform/core/Log.h"
 
 namespace easel {
@@ -182,12 +184,22 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
         return 0;
     }
     Log::SetEchoLevel(o.verbose ? LogLevel::Info : LogLevel::Error);
+    // SIGINT, SIGTERM or SIGHUP end the run between two frames, so that the seed's temporary
+    // data folder is removed as at a normal end; then the signal ends the process as it would have.
+    InstallQuitSignals();
+    o.plan.stop = [] { return QuitSignalReceived() != 0; };
     const int levels = o.plan.lastLevel - o.plan.firstLevel + 1;
     ProgressBar bar(levels * static_cast<int>(o.plan.seeds.size()), o.plan.strategy.maxMinutes * 60.0);
     std::vector<LevelRun> runs;
     const bool ok = RunSimulation(o.plan, [&](int level, std::uint64_t seed, double t) { bar.Show(level, seed, t); }, runs,
                                   error);
     bar.End();
+    if (const int signal = QuitSignalReceived(); !ok && signal != 0) {
+        std::fprintf(stderr, "easel simulate: stopped by signal %d before the end; no report written\n", signal);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return 128 + signal;
+    }
     if (!ok) {
         std::fprintf(stderr, "easel simulate: %s\n", error.c_str());
         return 1;

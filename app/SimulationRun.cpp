@@ -247,16 +247,32 @@ bool PressContinue() {
     return false;
 }
 
-// Removes the seed's data folder when the run ends, however it ends.
+// Removes the seed's data folder when the run ends, however it ends (a quit signal ends it
+// through the plan's stop, so that this still runs; see app/QuitSignals.h).
 struct FreshFolder {
     std::string path;
-    FreshFolder() {
-        char tmpl[] = "/tmp/easel-simulate-XXXXXX";
-        if (const char* p = mkdtemp(tmpl)) path = p;
+    explicit FreshFolder(std::string root) {
+        if (root.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            root = tmp && *tmp ? tmp : "/tmp";
+        }
+        std::string tmpl = root + "/easel-simulate-XXXXXX";
+        if (const char* p = mkdtemp(tmpl.data())) path = p;
     }
     ~FreshFolder() {
         std::error_code ec;
         if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+// Closes the seed's game (its files, the folder's lock) and the services it set up, however
+// the seed's run ends; made after the folder, so it runs before the folder goes.
+struct SeedGame {
+    std::unique_ptr<game::GameRuntime> runtime = std::make_unique<game::GameRuntime>();
+    ~SeedGame() {
+        runtime.reset();
+        Services::Reset();
+        DataFolder::SetOverride("");
     }
 };
 
@@ -266,13 +282,19 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
                    std::string& error) {
     const SimulationStrategy& s = plan.strategy;
     const float dt = s.timeStep;
+    const auto stopped = [&plan, &error] {
+        if (!plan.stop || !plan.stop()) return false;
+        error = kSimulationStopped;
+        return true;
+    };
     for (const std::uint64_t seed : plan.seeds) {
-        FreshFolder folder;
+        FreshFolder folder(plan.tempRoot);
         if (folder.path.empty()) {
             error = "no temporary data folder could be made";
             return false;
         }
-        auto runtime = std::make_unique<game::GameRuntime>();
+        SeedGame seedGame;
+        std::unique_ptr<game::GameRuntime>& runtime = seedGame.runtime;
         game::RuntimeOptions options;
         options.contentDir = plan.contentDir;
         options.dataDir = folder.path;
@@ -293,7 +315,10 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
         // the level asked for.
         if (!plan.inTurn) Services::preferences().SetInt(game::prefkeys::kLevel, startLevel);
         if (!runtime->LoadScene(0, error)) return false;
-        for (int i = 0; i < 2000 && engine.activeScene().buildIndex() != startLevel; ++i) engine.Step(dt);
+        for (int i = 0; i < 2000 && engine.activeScene().buildIndex() != startLevel; ++i) {
+            if (stopped()) return false;
+            engine.Step(dt);
+        }
         if (engine.activeScene().buildIndex() != startLevel) {
             error = "level " + std::to_string(startLevel) + " did not start";
             return false;
@@ -328,6 +353,7 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
                 }
                 if (botRef && botRef->secondsToWin() >= 0) break;
                 if (t >= limit || !botRef) break;
+                if (stopped()) return false;
                 engine.Step(dt);
                 ++run.frames;
                 const std::size_t bought = run.purchases.size();
@@ -353,15 +379,16 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
             // The win panel, then its continue button, as a player presses it.
             bool pressed = false;
             for (int i = 0; i < static_cast<int>(20 / dt) && !pressed; ++i) {
+                if (stopped()) return false;
                 engine.Step(dt);
                 pressed = PressContinue();
             }
-            for (int i = 0; i < 2000 && engine.activeScene().buildIndex() == level; ++i) engine.Step(dt);
+            for (int i = 0; i < 2000 && engine.activeScene().buildIndex() == level; ++i) {
+                if (stopped()) return false;
+                engine.Step(dt);
+            }
             if (engine.activeScene().buildIndex() != level + 1) break;  // the last level of the build list
         }
-        runtime.reset();
-        Services::Reset();
-        DataFolder::SetOverride("");
     }
     return true;
 }

@@ -64,7 +64,15 @@ struct SimulationPlan {
     std::vector<std::uint64_t> seeds{1};
     SimulationStrategy strategy;
     std::string contentDir;  // empty: the source tree's content folder
+    // Where each seed's fresh data folder is made (and removed at the end); empty: $TMPDIR,
+    // or /tmp without one.
+    std::string tempRoot;
+    // Asked between two frames; true ends the run at once (a quit signal): the seed's data
+    // folder goes as at a normal end and RunSimulation returns false with kSimulationStopped.
+    std::function<bool()> stop;
 };
+
+inline constexpr const char* kSimulationStopped = "stopped before the end";
 
 // Called between frames, at most every few hundred frames: the level and seed being played
 // and its game seconds so far.
