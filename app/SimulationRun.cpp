@@ -206,10 +206,11 @@ private:
     // kept while its object stays active, since a walk of the whole scene every frame cost a
     // quarter of a level's time.
     const game::AssistantRoster* Roster() {
-        if (const Component* c = roster_.get(); c && c->gameObject().activeInHierarchy())
-            return dynamic_cast<const game::AssistantRoster*>(c);
+        // The typed pointer is good while the reference to its component is.
+        if (const Component* c = roster_.get(); c && c->gameObject().activeInHierarchy()) return rosterAs_;
         auto* found = Engine::Current()->activeScene().FindImplementation<game::AssistantRoster>();
         roster_ = dynamic_cast<Component*>(found);
+        rosterAs_ = found;
         return found;
     }
 
@@ -217,6 +218,7 @@ private:
     std::vector<Watched> areas_;
     Ref<GameObject> stand_;
     Ref<Component> roster_;
+    const game::AssistantRoster* rosterAs_ = nullptr;  // roster_ as its interface
     std::vector<std::string> names_;           // by id
     std::vector<int> counted_;                 // by id: the price it was counted at
     std::map<std::string, int> ids_;           // name -> id
