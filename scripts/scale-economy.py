@@ -25,6 +25,11 @@ MONEY_MIN = {1: 180, 2: 440, 3: 800, 4: 1450, 5: 3000}
 # gate at the factor's price.
 SHELF_START = {5: 140}
 TRIM = {3: 0.8, 4: 0.65, 5: 0.65}
+# Prices set by hand after the factor. Level 4's fifth artist area costs more than its last shelf
+# group, so that the group (which shows the plant corner) comes first and the plant corner comes
+# into reach while the player saves for the artist: bought the other way round, the fourth and
+# fifth artists and the last group came one after another with nothing new in view.
+OVERRIDES = {"Level4ArtistArea5": 760}
 
 ECONOMY_LISTS = ["PlayerLevelUpMoney", "ChargeSpeedLevelUpMoney", "AssistantsOpeningMoney",
                  "AssistantsSpeedLevelUpMoney", "AssistantsCapacityLevelUpMoney"]
@@ -90,7 +95,8 @@ def wanted():
             if key is None:
                 continue
             # An area open from the start (price 0) stays free.
-            out.append((prefix + stem, {key: price(base, level) if base else 0}))
+            value = price(base, level) if base else 0
+            out.append((prefix + stem, {key: OVERRIDES.get(prefix + stem, value)}))
     return out
 
 
