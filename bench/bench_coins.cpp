@@ -14,7 +14,6 @@
 
 #include "customers/Cash.h"
 #include "customers/CoinParent.h"
-#include "customers/CustomerSpawner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/data/Instantiate.h"
@@ -23,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
+#include "bench/QuietShop.h"
 
 namespace {
 
@@ -40,14 +40,9 @@ struct Desk {
     Ref<CoinParent> falling;
 
     explicit Desk(int coins) {
-        RuntimeOptions options;
-        options.useDataFolder = false;
-        options.seed = 5;
-        std::string error;
-        if (!runtime.Open(options, error) || !runtime.LoadScene(1, error)) throw std::runtime_error(error);
+        bench::OpenQuietShop(runtime);
         Engine& e = runtime.engine();
-        // Nobody comes in by themselves, and the player stands far from the desk.
-        if (auto* spawner = e.FindObjectOfType<CustomerSpawner>()) spawner->CancelInvoke();
+        // The player stands far from the desk.
         for (int i = 0; i < 30; ++i) Step();
         Cash* cash = e.FindObjectOfType<Cash>();
         if (!cash || !cash->moneyPos) throw std::runtime_error("no desk");

@@ -13,7 +13,6 @@
 #include "customers/CoinParent.h"
 #include "customers/CustomerAI.h"
 #include "customers/CustomerPoint.h"
-#include "customers/CustomerSpawner.h"
 #include "platform/clients/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Instantiate.h"
@@ -26,6 +25,7 @@
 #include "products/ShelfParent.h"
 #include "player/Player.h"
 #include "shell/GameRuntime.h"
+#include "bench/QuietShop.h"
 
 namespace {
 
@@ -46,14 +46,8 @@ struct Shop {
 
     explicit Shop(bool walkers, bool piles, bool staff = false) {
         const bool busy = walkers || piles;
-        RuntimeOptions options;
-        options.useDataFolder = false;
-        options.seed = 5;
-        std::string error;
-        if (!runtime.Open(options, error) || !runtime.LoadScene(1, error)) throw std::runtime_error(error);
+        bench::OpenQuietShop(runtime);
         Engine& e = runtime.engine();
-        // Nobody comes in by themselves: the frame holds exactly what the benchmark puts there.
-        if (auto* spawner = e.FindObjectOfType<CustomerSpawner>()) spawner->CancelInvoke();
         for (int i = 0; i < 30; ++i) e.Step(kFrame);
         if (staff) HireStaff();
         if (!busy) return;

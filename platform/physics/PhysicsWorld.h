@@ -179,9 +179,9 @@ private:
     // (trigger id, other id) of the pairs that were touching in candidates removed since the
     // last trigger pass: exits unless the pass finds them touching again.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> lostPairs_;
-    int fixedLeavesAtRebuild_ = 0;
-    std::uint32_t ignoredLayers_[32] = {};  // bit b of entry a: layers a and b do not meet
-    std::uint32_t ignoredTriggerLayers_[32] = {};  // ... make no trigger pairs  // size of Bullet's fixed-proxy tree at its last rebuild
+    int fixedLeavesAtRebuild_ = 0;  // size of Bullet's fixed-proxy tree at its last rebuild
+    std::uint32_t ignoredLayers_[32] = {};         // bit b of entry a: layers a and b do not meet
+    std::uint32_t ignoredTriggerLayers_[32] = {};  // ... make no trigger pairs
 };
 
 }  // namespace easel
