@@ -14,6 +14,7 @@
 
 #include "platform/data/AtomicFile.h"
 #include "shell/AssetFileFormat.h"
+#include "tests/support/SignalledChild.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -32,30 +33,10 @@ TEST(QuitSignal, EachQuitSignalSavesTheGameAsQuitting) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         char tmpl[] = "/tmp/easel-signal-XXXXXX";
         const std::string dir = ::mkdtemp(tmpl);
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(out[1], 2);
-            ::close(out[0]);
-            ::execl(easel.c_str(), "easel", "--headless", "--bot", "buy-areas", "--wallet", "2000", "--guide-seen", "--data-dir",
-                    dir.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
         // Signalled once the first area is bought: the save at start alone would not have it.
-        std::string seen;
-        char buf[4096];
-        ssize_t n;
-        while (seen.find("bot: bought") == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0)
-            seen.append(buf, static_cast<std::size_t>(n));
-        ::kill(child, sig);
-        while (::read(out[0], buf, sizeof buf) > 0) {
-        }
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const easel::test::SignalledChild run = easel::test::RunUntilThenSignal(
+            easel, {"--headless", "--bot", "buy-areas", "--wallet", "2000", "--guide-seen", "--data-dir", dir}, "bot: bought", sig);
+        const int status = run.status;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << ": ends normally";
         const int wallet = Field(dir + "/Player_0.pso", "playerCoin");
         int spentOrBought = 0;

@@ -12,6 +12,7 @@
 
 #include "app/SimulationRun.h"
 #include "platform/core/Log.h"
+#include "tests/support/SignalledChild.h"
 #include "tests/support/TestPaths.h"
 
 namespace easel::test {
@@ -64,31 +65,14 @@ TEST(SimulateStop, EachQuitSignalRemovesTheTemporaryFolderAndEndsTheProcessByThe
     if (::access(easel.c_str(), X_OK) != 0) GTEST_SKIP() << "the executable is not built";
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         TempRoot root, out;
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(pipeFds[1], 1);
-            ::dup2(pipeFds[1], 2);
-            ::close(pipeFds[0]);
-            ::setenv("TMPDIR", root.path.c_str(), 1);
-            ::execl(easel.c_str(), "easel", "simulate", "--level", "1", "--seed", "1", "--verbose", "--out", out.path.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
         // Signalled once the scripted player runs its first errand: the seed's folder is in use.
-        std::string seen;
-        char buf[4096];
-        ssize_t n;
-        while (seen.find("bot: [") == std::string::npos && (n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
-            seen.append(buf, static_cast<std::size_t>(n));
-        EXPECT_FALSE(root.Empty()) << "signal " << sig << ": the seed plays in a folder under TMPDIR";
-        ::kill(child, sig);
-        while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        bool inUse = false;
+        const SignalledChild run = RunUntilThenSignal(
+            easel, {"simulate", "--level", "1", "--seed", "1", "--verbose", "--out", out.path}, "bot: [", sig,
+            {{"TMPDIR", root.path}}, [&] { inUse = !root.Empty(); });
+        const int status = run.status;
+        const std::string& seen = run.output;
+        EXPECT_TRUE(inUse) << "signal " << sig << ": the seed plays in a folder under TMPDIR";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ": ends by the signal";
         EXPECT_TRUE(root.Empty()) << "signal " << sig << ": the temporary data folder is gone";
         EXPECT_NE(seen.find("stopped by signal"), std::string::npos) << "signal " << sig << ": says so";
