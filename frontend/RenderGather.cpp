@@ -397,12 +397,30 @@ void RenderGather::GatherParticles(ParticleEffect& fx, const FrameView& f, Rende
     AddWorldItem(f, fx.transform().position(), 1, before);
 }
 
+// A label that grows to stay legible is moved along its lines to lie whole on the screen.
+void RenderGather::KeepWholeOnScreen(const WorldText& wt, const FrameView& f, Vec3 ax, float size, Vec3& p) const {
+    float width = 0;
+    for (std::string_view rest(wt.text);;) {
+        const auto nl = rest.find('\n');
+        width = std::max(width, font_.LineWidth(rest.substr(0, nl)));
+        if (nl == std::string_view::npos) break;
+        rest = rest.substr(nl + 1);
+    }
+    width *= size;
+    if (width <= 0) return;
+    const int h = HorizontalOf(wt.alignment);
+    const float lo = h < 0 ? 0.0f : (h == 0 ? -0.5f * width : -width), hi = lo + width;
+    const Vec4 a = f.viewProj * Vec4(p + ax * lo, 1), b = f.viewProj * Vec4(p + ax * hi, 1);
+    if (a.w <= 1e-6f || b.w <= 1e-6f) return;
+    const float xa = a.x / a.w, xb = b.x / b.w;
+    if (std::abs(xb - xa) < 1e-6f) return;
+    const float shift = InwardShift(xa, xb, 0.01f);
+    p += ax * (shift * width / (xb - xa));
+}
+
 void RenderGather::GatherWorldText(WorldText& wt, const FrameView& f, RenderStats& stats) {
     if (wt.text.empty()) return;
     const Transform& tr = wt.transform();
-    const Vec3 p = tr.position();
-    const Vec3 sc = tr.lossyScale();
-    const float size = wt.fontSize * std::abs(sc.y);
     Vec3 ax, ay;
     if (wt.faceCamera) {
         ax = f.camRight;
@@ -411,6 +429,9 @@ void RenderGather::GatherWorldText(WorldText& wt, const FrameView& f, RenderStat
         ax = tr.right();  // read from -z
         ay = tr.up();
     }
+    const float size = wt.DrawnSize(f.viewProj, f.aspect, ay);
+    Vec3 p = tr.position();
+    if (wt.minScreenHeight > 0 && font_.loaded()) KeepWholeOnScreen(wt, f, ax, size, p);
     const std::size_t before = world.v.size();
     const float ow = std::clamp(wt.outlineWidth, 0.0f, 0.4f);
     const float outlinePx = std::min(ow * font_.bakedPixelSize() * 0.5f, 5.0f);

@@ -200,6 +200,7 @@ private:
 
     void GatherSprite(SpriteRenderer& s, const FrameView& f, RenderStats& stats);
     void GatherParticles(ParticleEffect& fx, const FrameView& f, RenderStats& stats);
+    void KeepWholeOnScreen(const WorldText& wt, const FrameView& f, Vec3 ax, float size, Vec3& p) const;
     void GatherWorldText(WorldText& wt, const FrameView& f, RenderStats& stats);
     void GatherLine(LineRenderer& lr, const FrameView& f, RenderStats& stats);
     void GatherDebugLines(const std::function<void(std::vector<DebugLineVertex>&)>& source, const FrameView& f);

@@ -244,7 +244,8 @@ struct PriceCheck {
     bool readable = false;
     std::string under;   // the interface element over it, if any
     std::string behind;  // the solid object between the camera and the digits' lower half, if any
-    float height = 0;
+    float height = 0;    // one line as drawn, pixels
+    float growth = 1;    // drawn / authored size
 };
 
 PriceCheck CheckPrice(Engine& engine, const LockedArea& area) {
@@ -254,7 +255,10 @@ PriceCheck CheckPrice(Engine& engine, const LockedArea& area) {
     if (!cam || !text) return out;
     const Vec2 screen = engine.input().screenSize;
     const Transform& t = text->transform();
-    const Vec3 up = t.rotation() * Vec3(0, 1, 0) * (text->fontSize * 0.5f * t.lossyScale().y);
+    const float authored = text->fontSize * std::abs(t.lossyScale().y);
+    const float drawn = text->DrawnSize(*cam);
+    out.growth = drawn / authored;
+    const Vec3 up = t.rotation() * Vec3(0, 1, 0) * (drawn * 0.5f);
     const Vec3 c = cam->WorldToScreenPoint(t.position());
     out.height = glm::length(Vec2(cam->WorldToScreenPoint(t.position() + up)) - Vec2(cam->WorldToScreenPoint(t.position() - up)));
     const float margin = 0.04f * std::min(screen.x, screen.y);
@@ -332,6 +336,7 @@ TEST_P(PricesInLevel, TheGateFromTheStartAndEveryPriceFromNearby) {
         EXPECT_TRUE(near.readable) << near.height << " px";
         EXPECT_EQ(near.under, "") << "hidden under the interface";
         EXPECT_EQ(near.behind, "") << "hidden behind";
+        EXPECT_FLOAT_EQ(near.growth, 1) << "near the camera a price keeps the size that fits its marking";
         // And while paying, the player on the marking and the camera following.
         Player::Instance->transform().SetPosition(Vec3(area->transform().position().x, 0, area->transform().position().z));
         if (auto* body = Player::Instance->gameObject().GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));

@@ -163,6 +163,71 @@ TEST_P(StartView, WhatThePlayerNeedsFirstIsInViewUntilThePlayerWalks) {
     EXPECT_NEAR(now.y, authored.y, 0.05f);
 }
 
+// One line of a label as the main camera draws it, in pixels of the screen's height.
+float DrawnLinePixels(const Camera& cam, const WorldText& text) {
+    const Vec3 up = text.faceCamera ? cam.transform().up() : text.transform().up();
+    const float size = text.DrawnSize(cam);
+    const Vec3 p = text.transform().position();
+    return glm::length(Vec2(cam.WorldToScreenPoint(p + up * (0.5f * size))) - Vec2(cam.WorldToScreenPoint(p - up * (0.5f * size))));
+}
+
+// The labels of the shop a player reads: prices, signs, the floor markings' words, the shelves'
+// counts (not the player's own sign, a VIP's bubble or a coin's flying "+25$", which come near).
+std::vector<const WorldText*> ShopLabels() {
+    std::vector<const WorldText*> out;
+    for (const WorldText* t : FindObjectsOfType<WorldText>()) {
+        if (t->text.empty()) continue;
+        bool passing = false;
+        for (const Transform* a = &t->transform(); a && !passing; a = a->parent())
+            passing = a->gameObject().GetComponent<Player>() || a->gameObject().name.starts_with("VipCustomer") ||
+                      a->gameObject().name.starts_with("MoneyLabel");
+        if (!passing) out.push_back(t);
+    }
+    return out;
+}
+
+std::string Named(const WorldText& t) {
+    const Transform* parent = t.transform().parent();
+    return (parent ? parent->gameObject().name + "/" : std::string()) + t.gameObject().name + " \"" + t.text + "\"";
+}
+
+// Every label of the shop is legible from the view the level opens on, high above the whole
+// shop, and from the follow view: a price's digits at least 2.2 % of the screen's height per
+// line, a sign's words and a shelf's count at least 1.3 %; the growth that takes a far label
+// there stays within 2.5 times its authored size.
+TEST_P(StartView, EveryLabelIsLegibleFromTheStartAndTheFollowView) {
+    Engine& e = StartLevel(GetParam());
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const float screenHeight = e.input().screenSize.y;
+    std::vector<const WorldText*> prices;
+    for (LockedArea* area : FindObjectsOfType<LockedArea>())
+        if (area->lockedMoneyText) prices.push_back(area->lockedMoneyText.get());
+    const auto check = [&](const char* view) {
+        SCOPED_TRACE(view);
+        const std::vector<const WorldText*> labels = ShopLabels();
+        ASSERT_GE(labels.size(), 6u) << "prices, the stand's and the gate's signs, a shelf's count, a draw area's words";
+        float leastPrice = 1e9f, leastSign = 1e9f;
+        for (const WorldText* t : labels) {
+            SCOPED_TRACE(Named(*t));
+            const float px = DrawnLinePixels(*cam, *t);
+            const float growth = t->DrawnSize(*cam) / (t->fontSize * std::abs(t->transform().lossyScale().y));
+            EXPECT_LE(growth, 2.5f + 1e-4f) << "bounded";
+            const bool price = std::find(prices.begin(), prices.end(), t) != prices.end();
+            EXPECT_GE(px, (price ? 0.022f : 0.013f) * screenHeight) << "x" << growth;
+            (price ? leastPrice : leastSign) = std::min(price ? leastPrice : leastSign, px);
+        }
+        std::cout << view << " view: least price " << leastPrice << " px, least sign " << leastSign << " px of "
+                  << screenHeight << "\n";
+    };
+    check("start");
+    e.input().FeedJoystick({0, 1});
+    while (e.time().time < 2.7) e.Step(kFrame);
+    e.input().FeedJoystick({0, 0});
+    while (e.time().time < 5.0) e.Step(kFrame);
+    check("follow");
+}
+
 // A box on the ground (x, z), world units.
 struct GroundBox {
     Vec2 lo{1e9f}, hi{-1e9f};

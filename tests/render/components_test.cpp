@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/render/WorldText.h"
 
 namespace easel::test {
 namespace {
@@ -104,6 +106,74 @@ TEST_F(CameraTest, WiderWindowShowsMoreSideways) {
     engine.input().screenSize = {1170, 1170};
     const float wide = cam->WorldToScreenPoint(p).x / 1170;
     EXPECT_GT(narrow, wide) << "the same point sits nearer the centre of a wider window";
+}
+
+// A label that asks for a least height on the screen grows only while it would be drawn
+// smaller, exactly to that height, and never past its cap: near the camera, behind it, or
+// without the rule it keeps its authored size.
+TEST_F(CameraTest, WorldTextGrowsToItsLeastScreenHeightWithinItsCap) {
+    GameObject* g = engine.activeScene().CreateObject("Price");
+    WorldText* text = g->AddComponent<WorldText>();
+    text->fontSize = 0.5f;
+    text->faceCamera = true;
+    text->minScreenHeight = 0.02f;
+    text->maxGrowth = 2.5f;
+    const Vec3 fwd = cam->transform().forward(), up = cam->transform().up();
+    // One line's height on the screen, as a share of the screen's height, measured the way a
+    // player sees it: through the camera's own conversion to pixels.
+    const auto shareOnScreen = [&](float size) {
+        const Vec3 p = g->transform().position();
+        const Vec3 a = cam->WorldToScreenPoint(p - up * (0.5f * size)), b = cam->WorldToScreenPoint(p + up * (0.5f * size));
+        return glm::length(Vec2(b) - Vec2(a)) / 1170;
+    };
+    struct Case {
+        float depth;
+        const char* what;
+    };
+    // At 71 degrees a 0.5 m line spans 2 % of the screen at about 17.5 m.
+    for (const Case c : {Case{5, "near: authored"}, Case{17, "just nearer than the threshold"}, Case{25, "far: grown to 2 %"},
+                         Case{60, "very far: capped"}}) {
+        SCOPED_TRACE(c.what);
+        g->transform().SetPosition(cam->transform().position() + fwd * c.depth);
+        const float authoredShare = shareOnScreen(0.5f);
+        const float drawn = text->DrawnSize(*cam);
+        EXPECT_NEAR(drawn, 0.5f * std::clamp(0.02f / authoredShare, 1.0f, 2.5f), 1e-3f);
+        EXPECT_GE(drawn, 0.5f);
+        EXPECT_LE(drawn, 0.5f * 2.5f + 1e-4f);
+        if (authoredShare < 0.02f && authoredShare * 2.5f > 0.02f) {
+            EXPECT_NEAR(shareOnScreen(drawn), 0.02f, 2e-4f) << "grown to exactly the least height";
+        }
+    }
+    g->transform().SetPosition(cam->transform().position() - fwd * 30.0f);
+    EXPECT_FLOAT_EQ(text->DrawnSize(*cam), 0.5f) << "behind the camera";
+    g->transform().SetPosition(cam->transform().position() + fwd * 60.0f);
+    g->transform().SetLocalScale(Vec3(2));
+    EXPECT_NEAR(text->DrawnSize(*cam), 1.0f * std::clamp(0.02f / shareOnScreen(1.0f), 1.0f, 2.5f), 1e-3f) << "the object's scale counts";
+    text->maxGrowth = 100;
+    EXPECT_LE(text->DrawnSize(*cam), 1.0f * 4 + 1e-4f) << "a cap beyond 4 is held at 4";
+    text->minScreenHeight = 0;
+    EXPECT_FLOAT_EQ(text->DrawnSize(*cam), 1.0f) << "without the rule";
+    text->minScreenHeight = 0.02f;
+    text->maxGrowth = 0.5f;
+    EXPECT_FLOAT_EQ(text->DrawnSize(*cam), 1.0f) << "a cap below 1 never shrinks the text";
+}
+
+// A grown label by the screen's edge moves in just far enough to be whole on the screen; one
+// already whole, one whose middle is off the screen, and one wider than the screen stay put.
+TEST(WorldTextTest, InwardShiftKeepsALabelWholeOnTheScreen) {
+    struct Case {
+        float lo, hi, shift;
+        const char* what;
+    };
+    const Case cases[] = {
+        {-0.5f, 0.5f, 0, "whole"},
+        {0.7f, 1.2f, -0.21f, "over the right edge"},
+        {-1.1f, -0.7f, 0.11f, "over the left edge"},
+        {1.2f, 0.7f, -0.21f, "read from the other side"},
+        {0.9f, 1.5f, 0, "middle off the screen"},
+        {-1.5f, 1.5f, 0, "wider than the screen"},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(InwardShift(c.lo, c.hi, 0.01f), c.shift, 1e-5f) << c.what;
 }
 
 TEST(PrimitiveMeshTest, ShapesHaveTheDocumentedSizeAndOutwardNormals) {

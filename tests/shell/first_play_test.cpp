@@ -122,7 +122,7 @@ std::vector<PriceOnScreen> PricesInView() {
         const WorldText* text = area->lockedMoneyText.get();
         if (!text || !text->gameObject().activeInHierarchy() || area->IsUnlocked()) continue;
         const Transform& t = text->transform();
-        const Vec3 up = t.rotation() * Vec3(0, 1, 0) * (text->fontSize * 0.5f * t.lossyScale().y);
+        const Vec3 up = t.rotation() * Vec3(0, 1, 0) * (text->DrawnSize(*cam) * 0.5f);
         const Vec3 c = cam->WorldToScreenPoint(t.position());
         const Vec3 top = cam->WorldToScreenPoint(t.position() + up);
         const Vec3 bottom = cam->WorldToScreenPoint(t.position() - up);
@@ -166,7 +166,48 @@ TEST_P(PricesInViewAt, EveryPriceIsOnScreenReadableAndClearOfTheHud) {
     }
 }
 
+class HintOnPhone : public FirstPlay, public ::testing::WithParamInterface<Vec2> {};
+
+// Until the first press the start hint (its panel and the hand) lies over the view the level
+// opens on: on a phone held upright no price on show may lie under it, past the guide (every
+// plain area on show, the plants' in the front corner) or on a first start. (In a landscape
+// window the shop fills the height and the hint stays over its front until the first press.)
+TEST_P(HintOnPhone, TheStartHintCoversNoPrice) {
+    const Vec2 screen = GetParam();
+    for (const bool seen : {true, false}) {
+        SCOPED_TRACE(seen ? "past the guide" : "a first start");
+        // Each start on a fresh data folder: a save would win over `seen`.
+        runtime_.reset();
+        Services::Reset();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        Start(screen, seen);
+        const UIElementLayout* panel = Element("TutorialPanel");
+        ASSERT_NE(panel, nullptr) << "the hint shows until the first press";
+        std::vector<std::pair<std::string, ScreenRect>> hint;
+        hint.emplace_back("panel", panel->rect);
+        const UIElementLayout* hand = Element("Hand");
+        ASSERT_NE(hand, nullptr);
+        hint.emplace_back("hand", hand->rect);
+        const std::vector<PriceOnScreen> prices = PricesInView();
+        EXPECT_GE(prices.size(), seen ? 5u : 0u);
+        for (const PriceOnScreen& p : prices) {
+            const Vec2 half(0.3f * p.height * static_cast<float>(p.digits), 0.5f * p.height);
+            for (const auto& [what, r] : hint)
+                EXPECT_FALSE(p.at.x + half.x > r.min.x && p.at.x - half.x < r.max.x && p.at.y + half.y > r.min.y &&
+                             p.at.y - half.y < r.max.y)
+                    << p.area << "'s price at " << p.at.x << ", " << p.at.y << " lies under the hint's " << what;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, PricesInViewAt, ::testing::Values(Vec2(540, 1170), Vec2(1080, 2340), Vec2(1280, 720), Vec2(1170, 540)),
+                         [](const auto& window) {
+                             return std::to_string(static_cast<int>(window.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(window.param.y));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Windows, HintOnPhone, ::testing::Values(Vec2(540, 1170), Vec2(1080, 2340), Vec2(1080, 1920), Vec2(720, 1280)),
                          [](const auto& window) {
                              return std::to_string(static_cast<int>(window.param.x)) + "x" +
                                     std::to_string(static_cast<int>(window.param.y));
