@@ -8,6 +8,10 @@
 // (startViewPitch): the camera then turns back to its authored rotation as it glides, on the
 // same smoothing, and only while it follows (a view that takes the camera meanwhile keeps
 // its own rotation; the turn goes on once the camera is handed back).
+// With keepWallsInView the camera's x stays where the screen's sides, at the player's depth,
+// reach at most wallAllowance beyond the side walls of the scene's "Floor": by a side wall the
+// player stands off the screen's middle instead of half the screen showing the street and the
+// sky beside the shop (a floor narrower than the view is held in the middle).
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentList.h"
 #include "platform/core/MathTypes.h"
@@ -25,7 +29,12 @@ public:
     bool followStop = false; // while true the camera does not follow
     bool holdStartView = false;  // authored: the level opens on the camera's own place
     float startViewPitch = 0;    // authored, degrees down from level; 0: the camera's own rotation
+    bool keepWallsInView = false;  // authored
+    float wallAllowance = 1;       // metres beyond a side wall the view may show, >= 0
     bool holdingStartView() const { return holding_; }
+    // The x the camera goes to for `goalX` (the player's x plus Offset x) with the player at
+    // `target`: goalX itself without a floor to keep in view.
+    float FollowX(float goalX, const Vec3& target) const;
     bool turningToFollow() const { return turning_; }
 
     // The VIP offer view. With _isActive: followStop on, local position tweened to
@@ -46,6 +55,8 @@ private:
     Vec3 followEuler_{0};        // the authored rotation, Euler degrees
     Vec3 euler_{0}, eulerVelocity_{0};
     Vec3 targetStart_{0};
+    bool hasFloor_ = false;
+    float floorMinX_ = 0, floorMaxX_ = 0;  // world x of the side walls' inner faces
 };
 
 }  // namespace easel::game

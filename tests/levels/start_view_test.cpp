@@ -15,6 +15,7 @@
 #include "drawing/DrawArea.h"
 #include "platform/clients/Services.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
@@ -226,6 +227,50 @@ TEST_P(StartView, EveryLabelIsLegibleFromTheStartAndTheFollowView) {
     e.input().FeedJoystick({0, 0});
     while (e.time().time < 5.0) e.Step(kFrame);
     check("follow");
+}
+
+// By a side wall the follow view shows the shop, not the street and the sky beside it: at the
+// player's depth the screen reaches at most the camera's allowance beyond the wall, and the
+// player, off the screen's middle now, stays well inside the screen.
+TEST_P(StartView, ByASideWallTheFollowViewKeepsTheShopOnTheScreen) {
+    Engine& e = StartLevel(GetParam());
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    CameraFollow* follow = cam->gameObject().GetComponent<CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    ASSERT_TRUE(follow->keepWallsInView);
+    Player* player = Player::Instance.get();
+    ASSERT_NE(player, nullptr);
+    // A step ends the start view; the camera turns to the follow view's pitch.
+    e.input().FeedJoystick({0, 1});
+    while (e.time().time < 2.7) e.Step(kFrame);
+    e.input().FeedJoystick({0, 0});
+    while (e.time().time < 5.0) e.Step(kFrame);
+    ASSERT_FALSE(follow->turningToFollow());
+    const GameObject* floor = e.activeScene().Find("Floor");
+    ASSERT_NE(floor, nullptr);
+    const float half = 0.5f * floor->transform().lossyScale().x, mid = floor->transform().position().x;
+    const Vec2 screen = e.input().screenSize;
+    const Vec3 start = player->transform().position();
+    // Where the camera comes to rest for a player standing there (the walk itself may meet a
+    // draw area or the stand by the wall, which take the camera).
+    const auto restFor = [&](const Vec3& p) {
+        cam->transform().SetPosition(Vec3(follow->FollowX(p.x + follow->Offset.x, p), follow->Offset.y, p.z + follow->Offset.z));
+    };
+    restFor(start);
+    EXPECT_NEAR(cam->WorldToScreenPoint(start).x, 0.5f * screen.x, 1) << "away from the walls the player is in the middle";
+    for (const float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side < 0 ? "by the left wall" : "by the right wall");
+        const Vec3 p(mid + side * (half - 1.0f), start.y, start.z);
+        restFor(p);
+        const Vec3 at = cam->WorldToScreenPoint(p);
+        EXPECT_GE(at.x, 0.08f * screen.x);
+        EXPECT_LE(at.x, 0.92f * screen.x);
+        const float beyond = cam->WorldToScreenPoint(Vec3(mid + side * (half + follow->wallAllowance + 0.2f), p.y, p.z)).x;
+        EXPECT_TRUE(beyond < 0 || beyond > screen.x) << "the street beside the shop at " << beyond << " px";
+        const float wall = cam->WorldToScreenPoint(Vec3(mid + side * half, p.y, p.z)).x;
+        EXPECT_TRUE(wall >= 0 && wall <= screen.x) << "the wall itself in view, at " << wall << " px";
+    }
 }
 
 // A box on the ground (x, z), world units.

@@ -145,7 +145,7 @@ TEST_F(Level1, ScriptedPlayerBuysEveryPlainArea) {
     ASSERT_NE(follow, nullptr);
     const Vec3 p = Player::Instance->transform().position();
     const Vec3 c = follow->transform().position();
-    EXPECT_NEAR(c.x, p.x + follow->Offset.x, 0.5f) << "the camera followed the player";
+    EXPECT_NEAR(c.x, follow->FollowX(p.x + follow->Offset.x, p), 0.5f) << "the camera followed the player (by a side wall, held inside)";
     EXPECT_NEAR(c.z, p.z + follow->Offset.z, 0.5f);
     EXPECT_NEAR(c.y, follow->Offset.y, 1e-3f);
     engine.Step(1.0f / 60);
