@@ -8,7 +8,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/TweenManager.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/SoundPlayer.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionDetector.h"
@@ -18,10 +17,6 @@ void Coin::Start() {
     I_Interactive::Start();
     if (Transform* parent = transform().parent()) coinParent = parent->gameObject().GetComponent<CoinParent>();
     Engine::Current()->tweens().SetCapacity(CoinParent::kTweenCapacity, CoinParent::kSequenceCapacity);
-    // Coins are found by the player's cast, never by trigger events, and the desk's uncollected
-    // piles lie in one heap: pairing every coin with every other one (and with the desk's
-    // areas) made each frame's trigger pass grow with the square of the coins.
-    if (PhysicsWorld* physics = PhysicsWorld::Of(*this)) physics->IgnoreLayerTriggers(kInteractionLayer, kInteractionLayer);
 }
 
 void Coin::OnInteractionStay() {

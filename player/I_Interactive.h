@@ -4,13 +4,11 @@
 // area is enter, then one stay per fixed step per hit, then exit in the first step it is not
 // hit. Areas forward these calls to their owner.
 #include "platform/core/Behaviour.h"
+#include "shell/GameLayers.h"
 
 namespace easel::game {
 
 class PlayerInteractionDetector;
-
-inline constexpr int kInteractionLayer = 6;
-inline constexpr unsigned kInteractionLayerMask = 1u << kInteractionLayer;  // 64
 
 class I_Interactive : public Behaviour {
 public:

@@ -11,7 +11,6 @@
 #include "platform/core/TweenManager.h"
 #include "platform/clients/Services.h"
 #include "platform/navigation/NavMeshObstacle.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "player/I_Interactive.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/UIText.h"
@@ -28,7 +27,6 @@ void Player::Awake() {
     }
     Instance = this;
     gameObject().SetLayer(kPlayerLayer);
-    if (PhysicsWorld* physics = PhysicsWorld::Of(*this)) physics->IgnoreLayerCollision(kPlayerLayer, kInteractionLayer);
     coinTextScript = FindObjectOfType<CoinText>();
     if (coinTextScript) coinText = coinTextScript->gameObject().GetComponent<UIText>();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/data/ContentTemplateRef.h"
 #include "platform/core/MathTypes.h"
+#include "shell/GameLayers.h"  // kPlayerLayer, the player's own layer
 
 namespace easel {
 class UIText;
@@ -17,11 +18,6 @@ namespace easel::game {
 
 class PlayerDataSO;
 class CoinText;
-
-// The player's own layer: its body passes through the coins and interaction areas (layer 6)
-// that it collects or uses by standing on them, so a coin falling onto the player's head or
-// lying at its feet is never shoved across, or pressed through, the floor.
-inline constexpr int kPlayerLayer = 8;
 
 enum class PlayerMoveState : int { Stop = 0, Move = 1 };
 enum class PlayerInteractionState : int { NoInteraction = 0, Carrying = 1 };

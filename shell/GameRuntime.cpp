@@ -5,6 +5,7 @@
 #include "platform/data/DataFolder.h"
 #include "platform/data/DataFolderLock.h"
 #include "platform/data/SaveCommit.h"
+#include "shell/GameLayers.h"
 #include "shell/PersistableSO.h"
 #include "shell/PlayerDataSO.h"
 #include "shell/TutorialDataSO.h"
@@ -15,7 +16,6 @@
 #include "platform/render/SoundBank.h"
 #include "platform/render/SoundPlayer.h"
 #include "platform/navigation/NavigationWorld.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/InterfaceInput.h"
 #include "services/PreferenceKeys.h"
 
@@ -26,7 +26,7 @@
 namespace easel::game {
 
 GameRuntime::GameRuntime() : engine_(std::make_unique<Engine>()) {
-    engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));
+    AddGamePhysics(*engine_);
     engine_->AddSystem(std::make_unique<NavigationWorld>(*engine_));
     engine_->AddSystem(std::make_unique<ServiceClientsSystem>());
     // Presses reach buttons and the joystick the same way in a window and in scripted runs.

@@ -20,6 +20,7 @@
 #include "platform/ui/InterfaceInput.h"
 #include "unlocks/AreaBuyingBot.h"
 #include "services/PreferenceKeys.h"
+#include "shell/GameLayers.h"
 #include "shell/GameRuntime.h"
 #include "shell/UIManager.h"
 #include "platform/ui/UIText.h"
@@ -86,6 +87,40 @@ TEST_F(RuntimeTest, TheExecutablesGameBuysLevelOneAndKeepsItAcrossStarts) {
 // the first copy's log is not rotated away and its saves are not recovered under it.
 // A level started without the boot scene (easel --scene 1, the play tests) has its start
 // reported to an initialised progression client, with nothing in the log to warn of.
+// The game's layer rules belong to its physics world from the moment the executable makes it:
+// before any scene loads, before any coin or player exists to set them, and still after a level
+// loads and runs. Layers 0 (the shop) and 12 (strokes) keep every pair.
+TEST_F(RuntimeTest, TheGamesPhysicsWorldHasItsLayerRulesBeforeAnythingLoads) {
+    struct Pair {
+        int a, b;
+        bool touch, trigger;
+    };
+    const Pair table[] = {
+        {kInteractionLayer, kInteractionLayer, true, false},  // coins tumble, no trigger pairs
+        {kPlayerLayer, kInteractionLayer, false, false},      // the player's body passes through
+        {kInteractionLayer, kPlayerLayer, false, false},
+        {0, kInteractionLayer, true, true},
+        {0, kPlayerLayer, true, true},
+        {kPlayerLayer, kPlayerLayer, true, true},
+        {12, kInteractionLayer, true, true},
+    };
+    GameRuntime& runtime = OpenRuntime(3);
+    auto check = [&](const char* when) {
+        const PhysicsWorld* physics = runtime.engine().GetSystem<PhysicsWorld>();
+        ASSERT_NE(physics, nullptr);
+        for (const Pair& p : table) {
+            EXPECT_EQ(physics->LayersCollide(p.a, p.b), p.touch) << when << ": layers " << p.a << " and " << p.b;
+            EXPECT_EQ(physics->LayersTrigger(p.a, p.b), p.trigger) << when << ": layers " << p.a << " and " << p.b;
+        }
+    };
+    check("no scene yet");
+    std::string error;
+    ASSERT_TRUE(runtime.LoadScene(1, error)) << error;
+    check("level 1 loaded");
+    for (int i = 0; i < 30; ++i) runtime.engine().Step(1.0f / 60);
+    check("level 1 running");
+}
+
 TEST_F(RuntimeTest, ALevelStartedDirectlyReportsItsStartWithoutAWarning) {
     GameRuntime& runtime = OpenRuntime(3);
     LogCapture log;

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "shell/GameLayers.h"
 #include "shell/LevelUpFeatures.h"
 #include "shell/LevelUpFeaturesDataSO.h"
 
@@ -23,7 +24,7 @@ protected:
     SceneFixture() {
         Log::SetEchoToStderr(false);
         Services::Reset();
-        physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+        physics = &AddGamePhysics(engine);
         engine.time().fixedDeltaTime = kStep;
     }
     ~SceneFixture() override { Services::Reset(); }
