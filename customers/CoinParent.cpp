@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "player/I_Interactive.h"
 
+#include <algorithm>
 #include <string>
 
 #include "customers/Coin.h"
@@ -103,14 +104,39 @@ bool CoinParent::SurfaceBelow(Vec3& point) const {
     return false;
 }
 
+namespace {
+// Half the coin's thinnest extent (world units): a coin lying on a surface has its centre at
+// least this far above it.
+float HalfThickness(const GameObject& coin) {
+    const auto* box = coin.GetComponent<BoxCollider>();
+    const Vec3 s = glm::abs((box ? box->size() : Vec3(1)) * coin.transform().lossyScale());
+    return 0.5f * std::min({s.x, s.y, s.z});
+}
+}  // namespace
+
+bool CoinParent::IsLost(const GameObject& coin) const {
+    const Vec3 root = transform().position();
+    const Vec3 at = coin.transform().position();
+    if (at.y <= root.y - kLostBelowRoot) return true;
+    const PhysicsWorld* physics = PhysicsWorld::Of(*this);
+    if (!physics) return false;
+    const LayerMask solids = kAllLayers & ~LayerBit(kInteractionLayer) & ~LayerBit(kPlayerLayer);
+    const float top = std::max(root.y, at.y) + kSurfaceProbeAboveRoot;
+    RaycastHit hit;
+    if (!physics->RaycastFixed(Vec3(at.x, top, at.z), Vec3(0, -1, 0), hit, top - (root.y - kLostBelowRoot), solids))
+        return true;
+    // The coins landing on the bottom coin press it a little into the floor, and the pile may
+    // come to rest before the physics has pushed it back out: only a coin buried whole is lost.
+    return at.y < hit.point.y - HalfThickness(coin);
+}
+
 int CoinParent::PutBackLostCoins() {
-    const float lostBelow = transform().position().y - kLostBelowRoot;
     int n = 0;
     Vec3 surface(0);
     bool found = false;
     for (std::size_t i = 0; i < coins.size(); ++i) {
         GameObject* c = coins[i].get();
-        if (!c || c->transform().position().y > lostBelow) continue;
+        if (!c || !IsLost(*c)) continue;
         if (!found && !(found = SurfaceBelow(surface))) return n;
         // Stacked a little apart, as a pile lies, so that the coins do not start inside each other.
         const float k = static_cast<float>(i);
@@ -119,7 +145,7 @@ int CoinParent::PutBackLostCoins() {
             rb->SetVelocity(Vec3(0));
             rb->SetAngularVelocity(Vec3(0));
         }
-        Log::Warning("coin pile " + gameObject().name + ": " + c->name + " fell off the floor; put back beside the pile");
+        Log::Warning("coin pile " + gameObject().name + ": " + c->name + " lay under the floor or off it; put back beside the pile");
         ++n;
     }
     return n;

@@ -45,10 +45,18 @@ public:
     static constexpr int kSequenceCapacity = 1000;
     static constexpr float kRestSpeed = 0.25f;     // world units per second: a dropped coin lies still
     static constexpr float kSettleSeconds = 5.0f;  // longest wait for the coins to lie still
-    // A dropped coin this far below its pile's root (world units; the landing jump leaves the
-    // coins about 2 above the desk's tray) has left the floor: it is put back onto the first
-    // static surface under the root, where the player collects the pile.
+    // A dropped coin is lost when it lies under the shop: its centre below the top of the
+    // first fixed surface straight under it (through the floor, or inside the desk or a wall:
+    // by more than half the coin's thickness, so that the coin is buried whole: one lying on a
+    // surface has its centre above it, or a little below while the coins that landed on it
+    // press it in), no fixed surface under it at all (off the floor's edge), or
+    // this far below its pile's root (world units; the landing jump leaves the coins about 2
+    // above the desk's tray). A lost coin is put back onto the first static surface under the
+    // root, where the player collects the pile.
     static constexpr float kLostBelowRoot = 4.0f;
+    // The surface under a coin is looked for from this high above the root, above the desk,
+    // the shelves and the walls, so that a coin inside one of them sees its top.
+    static constexpr float kSurfaceProbeAboveRoot = 4.0f;
 
     std::vector<Ref<GameObject>> coins;   // the pile's coins; authored
     bool isCollectible = false;           // authored on level piles; set once a dropped pile settles
@@ -70,9 +78,9 @@ public:
     // Waits `time` seconds and then until the dropped coins lie still (below kRestSpeed two
     // frames in a row, at most kSettleSeconds more), then makes the pile collectible and its
     // coins still triggers. Run by the pile itself, so that it does not depend on the
-    // customer who dropped it staying in the shop. A coin that meanwhile falls kLostBelowRoot
-    // below the pile's root (through the floor, off its edge) is put back onto the surface
-    // under the root, still, and settles again.
+    // customer who dropped it staying in the shop. A coin that meanwhile is lost (under the
+    // floor however far down, inside furniture, off the floor's edge; see kLostBelowRoot) is
+    // put back onto the surface under the root, still, and settles again.
     void SetCollectibleTrue(float time);
     // Collection of this pile (a coin's stay): the coins fly to the player.
     // A touch of the shop's money: every collectible pile of the scene is collected, once per
@@ -108,9 +116,12 @@ private:
     // The first static surface straight below the pile's root, if any (people, what they
     // carry, coins and interaction areas left out).
     bool SurfaceBelow(Vec3& point) const;
-    // Puts every coin lying kLostBelowRoot below the root back onto the surface under the
-    // root; returns how many. Looks for the surface only when a coin is lost: a query between
-    // two steps applies the scene's pending changes early, which would alter later steps.
+    // Whether a coin is lost (see kLostBelowRoot). Asks the world as the last step left it
+    // (PhysicsWorld::RaycastFixed): a query that applied the scene's pending changes between
+    // two steps would alter the later steps of a pile that has lost nothing.
+    bool IsLost(const GameObject& coin) const;
+    // Puts every lost coin back onto the surface under the root; returns how many. Looks for
+    // that surface only when a coin is lost.
     int PutBackLostCoins();
     bool falling_ = false;   // the dropped coins are on their way down (for the clink)
     bool fallSeen_ = false;

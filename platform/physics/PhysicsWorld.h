@@ -103,6 +103,14 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfiniteDistance,
                  LayerMask layers = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
+    // The nearest fixed collider (a collider without a body: floors, walls, furniture) on
+    // `layers` that the ray hits within maxDistance, triggers left out, in the world as the last
+    // step left it: nothing pending is applied first, so it may be asked between two steps
+    // without altering what the later steps do (a fixed collider moved since is seen where it
+    // was). A ray starting inside a collider does not hit it. False when nothing is hit.
+    bool RaycastFixed(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfiniteDistance,
+                      LayerMask layers = kAllLayers) const;
+
     // Outlines of every collider taking part (triggers in yellow, bodies in green, static
     // colliders in grey).
     DebugLines ColliderLines();

@@ -298,6 +298,75 @@ TEST_F(DroppedPiles, ACoinThatLeftTheFloorIsPutBackBesideItsPile) {
 }
 
 
+// Where a dropped coin can end up, and whether the pile must put it back: everything under the
+// shop (however little below the floor's top, on something under the floor, inside the desk)
+// is out of the player's sight and reach, while a coin lying on the desk or on the floor away
+// from its pile stays where it lies. The coin is held where it is put (kinematic), as the
+// settling limit freezes a coin wherever it lies.
+struct StrayCoinCase {
+    const char* name;
+    Vec3 at;
+    bool lost;
+};
+void PrintTo(const StrayCoinCase& c, std::ostream* os) { *os << c.name; }
+
+class StrayCoins : public DroppedPiles, public ::testing::WithParamInterface<StrayCoinCase> {
+protected:
+    void SetUp() override {
+        DroppedPiles::SetUp();
+        GameObject* ledge = scene().CreateObject("LedgeUnderTheFloor");
+        ledge->transform().SetPosition(Vec3(8, -1.05f, 0));
+        ledge->AddComponent<BoxCollider>()->SetSize(Vec3(2, 0.1f, 2));
+        GameObject* desk = scene().CreateObject("Desk");
+        desk->transform().SetPosition(Vec3(-4, 0.5f, 0));
+        desk->AddComponent<BoxCollider>()->SetSize(Vec3(3, 1, 1));
+    }
+};
+
+TEST_P(StrayCoins, OnlyACoinUnderTheShopIsPutBackBesideItsPile) {
+    const StrayCoinCase& c = GetParam();
+    LogCapture log;
+    CoinParent* pile = MakePile("Dropped", Vec3(4, 2.0f, 0), 5, false);
+    pile->ActivatePhysics();
+    pile->SetCollectibleTrue(0.3f);
+    Step(10);
+    GameObject* stray = pile->coins[2].get();
+    stray->GetComponent<Rigidbody>()->isKinematic = true;
+    stray->transform().SetPositionAndRotation(c.at, Quat(1, 0, 0, 0));
+    StepUntil([&] { return pile->isCollectible; }, 400);
+    ASSERT_TRUE(pile->isCollectible);
+
+    const Vec3 at = stray->transform().position();
+    const bool putBack = log.ContainsSubstring(": " + stray->name + " lay under the floor");
+    EXPECT_EQ(putBack, c.lost);
+    if (c.lost) {
+        EXPECT_GT(at.y, 0.0f) << "on the floor";
+        EXPECT_LT(at.y, 0.5f);
+        EXPECT_LT(glm::length(Vec3(at.x - 4, 0, at.z)), 0.8f) << "beside the pile";
+    } else {
+        EXPECT_LT(glm::length(at - c.at), 1e-4f) << "left where it lies";
+    }
+    for (const auto& coin : pile->coins) {
+        if (coin.get() == stray) continue;
+        EXPECT_FALSE(log.ContainsSubstring(": " + coin->name + " lay under the floor")) << coin->name << " lay on the pile";
+    }
+
+    player->transform().SetPosition(pile->coins[0]->transform().position() + Vec3(0, 0.02f, 0));
+    Step(3);
+    Step(150);
+    EXPECT_EQ(wallet(), 25) << "the whole pile is paid";
+}
+
+INSTANTIATE_TEST_SUITE_P(Piles, StrayCoins,
+                         ::testing::Values(StrayCoinCase{"InTheFloor", Vec3(4.5f, -0.08f, 0.3f), true},
+                                           StrayCoinCase{"JustUnderTheFloor", Vec3(3, -0.4f, 1), true},
+                                           StrayCoinCase{"OnALedgeUnderTheFloor", Vec3(8, -0.96f, 0), true},
+                                           StrayCoinCase{"InsideTheDesk", Vec3(-4, 0.4f, 0), true},
+                                           StrayCoinCase{"OnTheDesk", Vec3(-4, 1.04f, 0.2f), false},
+                                           StrayCoinCase{"OnTheFloorAwayFromThePile", Vec3(1, 0.04f, 2), false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+
 // The desk's uncollected piles lie in one heap. Their coins pair neither with each other nor with
 // a pile tumbling onto them, so the trigger pass keeps a few pairs per coin (with the floor
 // they lie on) instead of one for every two coins; one touch still takes every coin.

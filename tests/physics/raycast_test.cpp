@@ -148,5 +148,33 @@ TEST_F(RaycastTest, CentreAndTriggerChangesAreSeenByTheNextQuery) {
     EXPECT_TRUE(physics->Raycast({0, 8, -5}, {0, 0, 1}, hit, 10, kAllLayers, QueryTriggers::Collide));
 }
 
+// The fixed-world ray sees only colliders without a body (no trigger), on the layers asked for,
+// and the world as the last step left it: a change made since is not applied by asking.
+TEST_F(RaycastTest, TheFixedRaySeesFixedCollidersAsTheLastStepLeftThem) {
+    Box("floor", {0, -20.1f, 0}, {4, 0.2f, 4}, 0);
+    BoxCollider* shelf = Box("shelf", {0, -18, 0}, {1, 0.2f, 1}, 3);
+    Box("sensor", {0, -17, 0}, {1, 0.2f, 1}, 0)->SetTrigger(true);
+    BoxCollider* crate = Box("crate", {0, -16, 0}, {1, 0.2f, 1}, 0);
+    crate->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    Simulate(0.02f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics->RaycastFixed({0, -15, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider->gameObject().name, "shelf") << "past the body and the trigger";
+    EXPECT_NEAR(hit.point.y, -17.9f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 2.9f, 1e-4f);
+    ASSERT_TRUE(physics->RaycastFixed({0, -15, 0}, {0, -1, 0}, hit, 10, ~LayerBit(3)));
+    EXPECT_EQ(hit.collider->gameObject().name, "floor");
+    EXPECT_FALSE(physics->RaycastFixed({0, -15, 0}, {0, -1, 0}, hit, 4, ~LayerBit(3))) << "beyond the distance";
+    EXPECT_FALSE(physics->RaycastFixed({0, -15, 0}, {0, 0, 0}, hit, 10)) << "no direction";
+
+    shelf->transform().SetPosition({0, -19, 0});
+    ASSERT_TRUE(physics->RaycastFixed({0, -15, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_NEAR(hit.point.y, -17.9f, 1e-4f) << "where the last step left it";
+    Simulate(0.02f);
+    ASSERT_TRUE(physics->RaycastFixed({0, -15, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_NEAR(hit.point.y, -18.9f, 1e-4f) << "moved with the next step";
+}
+
 }  // namespace
 }  // namespace easel::test
