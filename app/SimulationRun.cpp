@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "app/SimulateTempFolders.h"
 #include "app/VipPainting.h"
 #include "customers/CoinParent.h"
 #include "customers/ShopLoopBot.h"
@@ -253,14 +254,7 @@ bool PressContinue() {
 // through the plan's stop, so that this still runs; see app/QuitSignals.h).
 struct FreshFolder {
     std::string path;
-    explicit FreshFolder(std::string root) {
-        if (root.empty()) {
-            const char* tmp = std::getenv("TMPDIR");
-            root = tmp && *tmp ? tmp : "/tmp";
-        }
-        std::string tmpl = root + "/easel-simulate-XXXXXX";
-        if (const char* p = mkdtemp(tmpl.data())) path = p;
-    }
+    explicit FreshFolder(const std::string& root) : path(MakeSimulateTempFolder(root)) {}
     ~FreshFolder() {
         std::error_code ec;
         if (!path.empty()) std::filesystem::remove_all(path, ec);
@@ -289,8 +283,10 @@ bool RunSimulation(const SimulationPlan& plan, const SimulationProgress& progres
         error = kSimulationStopped;
         return true;
     };
+    const std::string tempRoot = SimulateTempRoot(plan.tempRoot);
+    SweepSimulateLeftovers(tempRoot);
     for (const std::uint64_t seed : plan.seeds) {
-        FreshFolder folder(plan.tempRoot);
+        FreshFolder folder(tempRoot);
         if (folder.path.empty()) {
             error = "no temporary data folder could be made";
             return false;

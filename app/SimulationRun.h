@@ -65,7 +65,8 @@ struct SimulationPlan {
     SimulationStrategy strategy;
     std::string contentDir;  // empty: the source tree's content folder
     // Where each seed's fresh data folder is made (and removed at the end); empty: $TMPDIR,
-    // or /tmp without one.
+    // or /tmp without one. Leftovers of runs killed outright are swept there first
+    // (app/SimulateTempFolders.h).
     std::string tempRoot;
     // Asked between two frames; true ends the run at once (a quit signal): the seed's data
     // folder goes as at a normal end and RunSimulation returns false with kSimulationStopped.
