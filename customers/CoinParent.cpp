@@ -81,12 +81,16 @@ void CoinParent::ActivateConfetti() {
 
 void CoinParent::SetCollectibleTrue(float time) { StartRoutine(CollectibleAfter(time)); }
 
+namespace {
+// Not a moving body: none, kinematic, asleep or slower than kRestSpeed.
+bool Still(const Rigidbody* rb) {
+    return !rb || rb->isKinematic || rb->IsSleeping() || glm::length(rb->velocity()) <= CoinParent::kRestSpeed;
+}
+}  // namespace
+
 bool CoinParent::CoinsAtRest() const {
-    for (const auto& c : coins) {
-        if (!c) continue;
-        const Rigidbody* rb = c->GetComponent<Rigidbody>();
-        if (rb && !rb->isKinematic && !rb->IsSleeping() && glm::length(rb->velocity()) > kRestSpeed) return false;
-    }
+    for (const auto& c : coins)
+        if (c && !Still(c->GetComponent<Rigidbody>())) return false;
     return true;
 }
 
@@ -114,10 +118,11 @@ float HalfThickness(const GameObject& coin) {
 }
 }  // namespace
 
-bool CoinParent::IsLost(const GameObject& coin) const {
+bool CoinParent::IsLost(const GameObject& coin, bool stillOnly) const {
     const Vec3 root = transform().position();
     const Vec3 at = coin.transform().position();
     if (at.y <= root.y - kLostBelowRoot) return true;
+    if (stillOnly && !Still(coin.GetComponent<Rigidbody>())) return false;
     const PhysicsWorld* physics = PhysicsWorld::Of(*this);
     if (!physics) return false;
     const LayerMask solids = kAllLayers & ~LayerBit(kInteractionLayer) & ~LayerBit(kPlayerLayer);
@@ -130,13 +135,13 @@ bool CoinParent::IsLost(const GameObject& coin) const {
     return at.y < hit.point.y - HalfThickness(coin);
 }
 
-int CoinParent::PutBackLostCoins() {
+int CoinParent::PutBackLostCoins(bool settled) {
     int n = 0;
     Vec3 surface(0);
     bool found = false;
     for (std::size_t i = 0; i < coins.size(); ++i) {
         GameObject* c = coins[i].get();
-        if (!c || !IsLost(*c)) continue;
+        if (!c || !IsLost(*c, !settled)) continue;
         if (!found && !(found = SurfaceBelow(surface))) return n;
         // Stacked a little apart, as a pile lies, so that the coins do not start inside each other.
         const float k = static_cast<float>(i);
@@ -160,10 +165,10 @@ Routine CoinParent::CollectibleAfter(float time) {
     int stillFrames = CoinsAtRest() ? 1 : 0;
     for (float waited = 0; stillFrames < 2 && waited < kSettleSeconds; waited += Time::deltaTime()) {
         co_await WaitFrame{};
-        if (PutBackLostCoins() > 0) stillFrames = 0;
+        if (PutBackLostCoins(false) > 0) stillFrames = 0;
         else stillFrames = CoinsAtRest() ? stillFrames + 1 : 0;
     }
-    PutBackLostCoins();
+    PutBackLostCoins(true);
     isCollectible = true;
     // The settled coins stop being bodies: the player walking up would otherwise shove them
     // ahead and never stand on one. As triggers they are still found by the player's detector.

@@ -119,10 +119,13 @@ private:
     // Whether a coin is lost (see kLostBelowRoot). Asks the world as the last step left it
     // (PhysicsWorld::RaycastFixed): a query that applied the scene's pending changes between
     // two steps would alter the later steps of a pile that has lost nothing.
-    bool IsLost(const GameObject& coin) const;
+    // `stillOnly`: a coin still on its way (tumbling, sliding) is judged once it stops; only
+    // its fall kLostBelowRoot down is seen at once.
+    bool IsLost(const GameObject& coin, bool stillOnly) const;
     // Puts every lost coin back onto the surface under the root; returns how many. Looks for
-    // that surface only when a coin is lost.
-    int PutBackLostCoins();
+    // that surface only when a coin is lost. `settled`: the pile is about to become collectible
+    // and its coins to be frozen where they lie, moving or not: every coin is judged.
+    int PutBackLostCoins(bool settled);
     bool falling_ = false;   // the dropped coins are on their way down (for the clink)
     bool fallSeen_ = false;
     bool clinked_ = false;
