@@ -81,16 +81,12 @@ void CoinParent::ActivateConfetti() {
 
 void CoinParent::SetCollectibleTrue(float time) { StartRoutine(CollectibleAfter(time)); }
 
-namespace {
-// Not a moving body: none, kinematic, asleep or slower than kRestSpeed.
-bool Still(const Rigidbody* rb) {
-    return !rb || rb->isKinematic || rb->IsSleeping() || glm::length(rb->velocity()) <= CoinParent::kRestSpeed;
-}
-}  // namespace
-
 bool CoinParent::CoinsAtRest() const {
-    for (const auto& c : coins)
-        if (c && !Still(c->GetComponent<Rigidbody>())) return false;
+    for (const auto& c : coins) {
+        if (!c) continue;
+        const Rigidbody* rb = c->GetComponent<Rigidbody>();
+        if (rb && !rb->isKinematic && !rb->IsSleeping() && glm::length(rb->velocity()) > kRestSpeed) return false;
+    }
     return true;
 }
 
@@ -118,11 +114,11 @@ float HalfThickness(const GameObject& coin) {
 }
 }  // namespace
 
-bool CoinParent::IsLost(const GameObject& coin, bool stillOnly) const {
+bool CoinParent::IsLost(const GameObject& coin, bool settled) const {
     const Vec3 root = transform().position();
     const Vec3 at = coin.transform().position();
     if (at.y <= root.y - kLostBelowRoot) return true;
-    if (stillOnly && !Still(coin.GetComponent<Rigidbody>())) return false;
+    if (!settled) return false;
     const PhysicsWorld* physics = PhysicsWorld::Of(*this);
     if (!physics) return false;
     const LayerMask solids = kAllLayers & ~LayerBit(kInteractionLayer) & ~LayerBit(kPlayerLayer);
@@ -141,7 +137,7 @@ int CoinParent::PutBackLostCoins(bool settled) {
     bool found = false;
     for (std::size_t i = 0; i < coins.size(); ++i) {
         GameObject* c = coins[i].get();
-        if (!c || !IsLost(*c, !settled)) continue;
+        if (!c || !IsLost(*c, settled)) continue;
         if (!found && !(found = SurfaceBelow(surface))) return n;
         // Stacked a little apart, as a pile lies, so that the coins do not start inside each other.
         const float k = static_cast<float>(i);

@@ -78,9 +78,10 @@ public:
     // Waits `time` seconds and then until the dropped coins lie still (below kRestSpeed two
     // frames in a row, at most kSettleSeconds more), then makes the pile collectible and its
     // coins still triggers. Run by the pile itself, so that it does not depend on the
-    // customer who dropped it staying in the shop. A coin that meanwhile is lost (under the
-    // floor however far down, inside furniture, off the floor's edge; see kLostBelowRoot) is
-    // put back onto the surface under the root, still, and settles again.
+    // customer who dropped it staying in the shop. A coin that meanwhile falls kLostBelowRoot
+    // below the root (through the floor, off its edge) is put back onto the surface under the
+    // root, still, and settles again; once the pile settles, a coin lost in any other way
+    // (under the floor however little, inside furniture, over no floor) is put back there too.
     void SetCollectibleTrue(float time);
     // Collection of this pile (a coin's stay): the coins fly to the player.
     // A touch of the shop's money: every collectible pile of the scene is collected, once per
@@ -119,12 +120,13 @@ private:
     // Whether a coin is lost (see kLostBelowRoot). Asks the world as the last step left it
     // (PhysicsWorld::RaycastFixed): a query that applied the scene's pending changes between
     // two steps would alter the later steps of a pile that has lost nothing.
-    // `stillOnly`: a coin still on its way (tumbling, sliding) is judged once it stops; only
-    // its fall kLostBelowRoot down is seen at once.
-    bool IsLost(const GameObject& coin, bool stillOnly) const;
+    // Until the pile settles (`settled` false) only a coin kLostBelowRoot down is lost: one
+    // that sinks into the floor under the coins landing on it mostly comes back out, pushed by
+    // the physics. Once settled, the coins are about to be frozen where they lie, and every
+    // rule counts.
+    bool IsLost(const GameObject& coin, bool settled) const;
     // Puts every lost coin back onto the surface under the root; returns how many. Looks for
-    // that surface only when a coin is lost. `settled`: the pile is about to become collectible
-    // and its coins to be frozen where they lie, moving or not: every coin is judged.
+    // that surface only when a coin is lost.
     int PutBackLostCoins(bool settled);
     bool falling_ = false;   // the dropped coins are on their way down (for the clink)
     bool fallSeen_ = false;
