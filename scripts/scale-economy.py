@@ -18,7 +18,7 @@ import sys
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "assets")
 FACTOR = 1.6
 EXTRA_ARTISTS = [250, 265, 305]  # level 1's prices of artist areas 4, 5 and 6
-GATES = {1: 800, 2: 1150, 3: 2000, 4: 3000, 5: 5000}
+GATES = {1: 800, 2: 1080, 3: 2000, 4: 3000, 5: 5000}
 MONEY_MIN = {1: 180, 2: 440, 3: 800, 4: 1450, 5: 3000}
 # A shelf group's price starts at ShelfParentStartMoney and rises by it with each group started
 # (ShelfParentNewMoney is the price now); level 5's ten groups would cost more than twice its
@@ -28,8 +28,12 @@ TRIM = {3: 0.8, 4: 0.65, 5: 0.65}
 # Prices set by hand after the factor. Level 4's fifth artist area costs more than its last shelf
 # group, so that the group (which shows the plant corner) comes first and the plant corner comes
 # into reach while the player saves for the artist: bought the other way round, the fourth and
-# fifth artists and the last group came one after another with nothing new in view.
-OVERRIDES = {"Level4ArtistArea5": 760}
+# fifth artists and the last group came one after another with nothing new in view. Level 2's
+# third draw area costs less than the factor's 720, so that its last save (for the gate, from
+# what the draw area leaves) stays well within two minutes. Level 4's first artist costs less
+# than level 1's 40: level 3's gate is paid by the sale that covers it and can leave less than
+# 40 coins, and with nothing to buy the player waits half a minute for a first drawing's sale.
+OVERRIDES = {"Level4ArtistArea5": 760, "Level2DrawArea3": 680, "Level4ArtistArea1": 25}
 
 ECONOMY_LISTS = ["PlayerLevelUpMoney", "ChargeSpeedLevelUpMoney", "AssistantsOpeningMoney",
                  "AssistantsSpeedLevelUpMoney", "AssistantsCapacityLevelUpMoney"]
@@ -79,8 +83,9 @@ def wanted():
             if stem == "ArtistArea1" and level >= 4:
                 # A won gate can leave little in the wallet, and a shop earns nothing before its
                 # first artist paints: levels without starting money (4 and 5) charge level 1's
-                # price for the first artist.
-                out.append((prefix + stem, {"ArtistAreaParentOpeningMoney": load("ArtistArea1")["fields"]["ArtistAreaParentOpeningMoney"]}))
+                # price for the first artist, or less (OVERRIDES).
+                first = load("ArtistArea1")["fields"]["ArtistAreaParentOpeningMoney"]
+                out.append((prefix + stem, {"ArtistAreaParentOpeningMoney": OVERRIDES.get(prefix + stem, first)}))
                 continue
             if stem.startswith("ArtistArea") and int(stem[len("ArtistArea"):]) > 3:
                 base = EXTRA_ARTISTS[int(stem[len("ArtistArea"):]) - 4]
