@@ -18,7 +18,7 @@ import sys
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "assets")
 FACTOR = 1.6
 EXTRA_ARTISTS = [250, 265, 305]  # level 1's prices of artist areas 4, 5 and 6
-GATES = {1: 800, 2: 1080, 3: 2000, 4: 3000, 5: 5000}
+GATES = {1: 800, 2: 1080, 3: 1900, 4: 3000, 5: 5000}
 MONEY_MIN = {1: 180, 2: 440, 3: 800, 4: 1450, 5: 3000}
 # A shelf group's price starts at ShelfParentStartMoney and rises by it with each group started
 # (ShelfParentNewMoney is the price now); level 5's ten groups would cost more than twice its
@@ -34,6 +34,10 @@ TRIM = {3: 0.8, 4: 0.65, 5: 0.65}
 # than level 1's 40: level 3's gate is paid by the sale that covers it and can leave less than
 # 40 coins, and with nothing to buy the player waits half a minute for a first drawing's sale.
 OVERRIDES = {"Level4ArtistArea5": 760, "Level2DrawArea3": 680, "Level4ArtistArea1": 25}
+# Entries of the economies' price lists set by hand: (file, list, index): price. Level 5's third
+# assistant costs 1,050, not the factor's 980 (the price of its eighth shelf group): bought along
+# with that group and the fourth artist, the three left up to two minutes with nothing new in view.
+ECONOMY_OVERRIDES = {("Level5Economy", "AssistantsOpeningMoney", 2): 1050}
 
 ECONOMY_LISTS = ["PlayerLevelUpMoney", "ChargeSpeedLevelUpMoney", "AssistantsOpeningMoney",
                  "AssistantsSpeedLevelUpMoney", "AssistantsCapacityLevelUpMoney"]
@@ -64,7 +68,8 @@ def wanted():
     out.append(("Level1Economy", {"moneyMin": MONEY_MIN[1]}))
     out.append(("Level1Gate", {"NextLevelOpeningMoney": GATES[1]}))
     for level in range(2, 6):
-        fields = {k: [price(v, level) for v in base_economy[k]] for k in ECONOMY_LISTS}
+        fields = {k: [ECONOMY_OVERRIDES.get(("Level%dEconomy" % level, k, i), price(v, level)) for i, v in enumerate(base_economy[k])]
+                  for k in ECONOMY_LISTS}
         fields.update({k: price(base_economy[k], level) for k in ECONOMY_PRICES})
         fields["moneyMin"] = MONEY_MIN[level]
         if level in SHELF_START:
