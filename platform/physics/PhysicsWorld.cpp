@@ -831,6 +831,18 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     SyncChanged();
+    return NearestRayHit(origin, direction, hit, maxDistance, layers, triggers, false);
+}
+
+bool PhysicsWorld::RaycastFixed(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                                LayerMask layers) const {
+    return NearestRayHit(origin, direction, hit, maxDistance, layers, QueryTriggers::Ignore, true);
+}
+
+bool PhysicsWorld::NearestRayHit(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                                 LayerMask layers, QueryTriggers triggers, bool fixedOnly) const {
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     const Vec3 dir = direction / len;
     const float distance = ClampToWorld(origin, 0, maxDistance);
     if (distance <= 0) return false;
@@ -840,13 +852,15 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
         const PhysicsWorld* world;
         LayerMask layers;
         QueryTriggers triggers;
+        bool fixedOnly;
         Collider* best = nullptr;
         Vec3 normal{0, 1, 0}, dir;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (obj->getUserIndex() == kTagBody) return true;
+            if (obj->getUserIndex() == kTagBody) return !fixedOnly;
             if (obj->getUserIndex() != kTagCollider) return false;
-            return world->Accepts(static_cast<const Collider*>(obj->getUserPointer()), layers, triggers);
+            const auto* c = static_cast<const Collider*>(obj->getUserPointer());
+            return (!fixedOnly || !c->body_) && world->Accepts(c, layers, triggers);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -866,50 +880,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     cb.world = this;
     cb.layers = layers;
     cb.triggers = triggers;
-    cb.dir = dir;
-    bt_->world.rayTest(bt::ToBt(origin), bt::ToBt(end), cb);
-    if (!cb.best) return false;
-    hit = MakeHit(cb.best);
-    hit.distance = cb.m_closestHitFraction * distance;
-    hit.point = origin + dir * hit.distance;
-    hit.normal = cb.normal;
-    return true;
-}
-
-bool PhysicsWorld::RaycastFixed(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                                LayerMask layers) const {
-    const float len = glm::length(direction);
-    if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
-    const Vec3 dir = direction / len;
-    const float distance = ClampToWorld(origin, 0, maxDistance);
-    if (distance <= 0) return false;
-    const Vec3 end = origin + dir * distance;
-
-    struct Nearest : btCollisionWorld::RayResultCallback {
-        const PhysicsWorld* world;
-        LayerMask layers;
-        Collider* best = nullptr;
-        Vec3 normal{0, 1, 0}, dir;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (obj->getUserIndex() != kTagCollider) return false;
-            const auto* c = static_cast<const Collider*>(obj->getUserPointer());
-            return !c->body_ && world->Accepts(c, layers, QueryTriggers::Ignore);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-            btVector3 n = r.m_hitNormalLocal;
-            if (!normalInWorld) n = r.m_collisionObject->getWorldTransform().getBasis() * n;
-            normal = SafeNormal(n, -dir);
-            if (glm::dot(normal, dir) > 0) normal = -normal;
-            best = static_cast<Collider*>(r.m_collisionObject->getUserPointer());
-            m_collisionObject = r.m_collisionObject;
-            m_closestHitFraction = r.m_hitFraction;
-            return r.m_hitFraction;
-        }
-    } cb;
-    cb.world = this;
-    cb.layers = layers;
+    cb.fixedOnly = fixedOnly;
     cb.dir = dir;
     bt_->world.rayTest(bt::ToBt(origin), bt::ToBt(end), cb);
     if (!cb.best) return false;

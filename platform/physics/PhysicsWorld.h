@@ -168,6 +168,10 @@ private:
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
     Collider* ColliderOfShape(const btCollisionObject* obj, const btCollisionShape* shape, int index) const;
     bool Accepts(const Collider* c, LayerMask layers, QueryTriggers triggers) const;
+    // The nearest hit of Raycast and RaycastFixed (`fixedOnly`: colliders without a body), on
+    // the world as it stands: the caller applies pending changes first where it should.
+    bool NearestRayHit(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask layers,
+                       QueryTriggers triggers, bool fixedOnly) const;
     RaycastHit MakeHit(Collider* c) const;
 
     Engine& engine_;

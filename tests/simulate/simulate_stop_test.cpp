@@ -13,22 +13,13 @@
 #include "app/SimulationRun.h"
 #include "platform/core/Log.h"
 #include "tests/support/SignalledChild.h"
+#include "tests/simulate/TempRoot.h"
 #include "tests/support/TestPaths.h"
 
 namespace easel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempRoot {
-    std::string path;
-    TempRoot() {
-        char tmpl[] = "/tmp/easel-simulate-test-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempRoot() { fs::remove_all(path); }
-    bool Empty() const { return fs::is_empty(path); }
-};
 
 TEST(SimulateStop, AStoppedRunRemovesItsSeedsFolderAsARunToTheEndDoes) {
     Log::SetEchoToStderr(false);

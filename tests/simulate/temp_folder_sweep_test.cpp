@@ -16,21 +16,13 @@
 #include "app/SimulationRun.h"
 #include "platform/core/Log.h"
 #include "tests/support/SignalledChild.h"
+#include "tests/simulate/TempRoot.h"
 #include "tests/support/TestPaths.h"
 
 namespace easel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempRoot {
-    std::string path;
-    TempRoot() {
-        char tmpl[] = "/tmp/easel-sweep-test-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempRoot() { fs::remove_all(path); }
-};
 
 // A process that has ended and been waited for: its pid names no process now.
 pid_t DeadPid() {
@@ -160,7 +152,7 @@ TEST(SimulateLeftovers, ARunKilledOutrightLeavesItsFolderAndTheNextRunSweepsIt) 
     std::string error;
     EXPECT_FALSE(RunSimulation(plan, {}, runs, error));
     EXPECT_EQ(error, kSimulationStopped);
-    EXPECT_TRUE(fs::is_empty(root.path)) << "the killed run's folder is swept, the new run's own removed";
+    EXPECT_TRUE(root.Empty()) << "the killed run's folder is swept, the new run's own removed";
 }
 
 }  // namespace
