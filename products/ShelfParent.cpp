@@ -15,6 +15,23 @@
 
 namespace easel::game {
 
+namespace {
+// Every shelf group in existence, hidden and never woken ones too, in the order they were made:
+// the first coin into a group reprices all the others, and a walk of the whole scene to find
+// them (level 5 keeps tens of thousands of pooled pixels in it) cost milliseconds each time.
+std::vector<ShelfParent*>& AllGroups() {
+    static std::vector<ShelfParent*> groups;
+    return groups;
+}
+}  // namespace
+
+ShelfParent::ShelfParent() { AllGroups().push_back(this); }
+
+ShelfParent::~ShelfParent() {
+    std::vector<ShelfParent*>& groups = AllGroups();
+    groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+}
+
 PayDownRules ShelfParent::payDownRules() const { return PayDownRules::ShelfGroup(); }
 
 int ShelfParent::OpeningMoney() const { return shelfParentSO ? shelfParentSO->ShelfParentOpeningMoney : 0; }
@@ -93,12 +110,20 @@ void ShelfParent::AllShelfMoneyControll() {
     if (!economy) return;
     economy->ShelfParentNewMoney += economy->ShelfParentStartMoney;
     // Hidden groups (not yet revealed by the guide) are groups of the shop too: they ask the
-    // same price once shown.
-    for (ShelfParent* other : FindObjectsOfType<ShelfParent>(true)) {
-        if (other == this || other->IsUnlocked()) continue;
+    // same price once shown. Those of the running game's scenes, as a search of them with hidden
+    // objects finds them; each takes the price on its own, so their order does not matter.
+    Engine* engine = Engine::Current();
+    const std::vector<ShelfParent*> groups = AllGroups();  // a copy: the calls below may make or free groups
+    for (ShelfParent* other : groups) {
+        if (other == this || !engine || !other->InScenesOf(*engine) || other->IsUnlocked()) continue;
         other->SetOpeningMoney(economy->ShelfParentNewMoney);
         other->ShelfMoneyTextUpdate();
     }
+}
+
+bool ShelfParent::InScenesOf(Engine& engine) const {
+    const Scene* s = hasGameObject() ? gameObject().scene() : nullptr;
+    return s && (s == &engine.activeScene() || s == &engine.persistentScene());
 }
 
 void ShelfParent::ShelfMoneyTextUpdate() { WritePriceText(); }

@@ -21,6 +21,11 @@ class Shelf;
 
 class ShelfParent : public LockedArea, public LevelResettable {
 public:
+    ShelfParent();
+    ~ShelfParent() override;
+    ShelfParent(const ShelfParent&) = delete;
+    ShelfParent& operator=(const ShelfParent&) = delete;
+
     // The group's data asset: unlocked flag, price still to pay, isMoneyControll. Authored.
     Ref<ShelfParentSO> shelfParentSO;
     // What the group shows only once unlocked (its slots, sign, capacity text, and in a level
@@ -79,6 +84,8 @@ protected:
 
 private:
     std::vector<Shelf*> ActiveSlots() const;
+    // On an object of `engine`'s active or persistent scene.
+    bool InScenesOf(Engine& engine) const;
 };
 
 }  // namespace easel::game

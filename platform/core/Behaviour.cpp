@@ -21,6 +21,16 @@ Behaviour::~Behaviour() {
         if (Engine* e = Engine::Current()) e->UnregisterBehaviour(this);
 }
 
+void Behaviour::FixedUpdate() {
+    if (Engine* e = engineOf(*this)) e->LeavePhase(this, Engine::kFixedPhase);
+}
+void Behaviour::Update() {
+    if (Engine* e = engineOf(*this)) e->LeavePhase(this, Engine::kUpdatePhase);
+}
+void Behaviour::LateUpdate() {
+    if (Engine* e = engineOf(*this)) e->LeavePhase(this, Engine::kLatePhase);
+}
+
 RoutineId Behaviour::StartRoutine(Routine routine) {
     if (!gameObject().activeInHierarchy()) {
         Log::Warning("routine not started: object '" + gameObject().name + "' is inactive");

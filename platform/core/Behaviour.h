@@ -29,10 +29,13 @@ class Behaviour : public Component {
 public:
     ~Behaviour() override;
 
+    // The base versions of the per-frame calls do nothing but tell the engine that this
+    // behaviour has none of its own: the engine then leaves it out of that phase instead of
+    // calling it every frame. An override therefore never calls these base versions.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
 
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -68,6 +71,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     std::size_t dispatchIndex_ = static_cast<std::size_t>(-1);
+    // Place in the engine's list of each per-frame phase (Engine::Phase); none once the base
+    // version of that call ran.
+    std::size_t phaseIndex_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                  static_cast<std::size_t>(-1)};
 };
 
 }  // namespace easel

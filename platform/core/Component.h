@@ -15,6 +15,8 @@ class Engine;
 class Component : public Object {
 public:
     GameObject& gameObject() const { return *gameObject_; }
+    // False only between construction and being added to an object.
+    bool hasGameObject() const { return gameObject_ != nullptr; }
     Transform& transform() const;
     // The registered type name (as written in data files); empty for unregistered types.
     const std::string& typeName() const;

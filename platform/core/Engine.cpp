@@ -69,9 +69,15 @@ void Engine::RegisterBehaviour(Behaviour* b) {
     b->dispatchIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     ++liveBehaviours_;
+    // In every phase until its first call there shows it has none of its own.
+    for (int p = 0; p < kPhases; ++p) {
+        b->phaseIndex_[p] = phases_[p].size();
+        phases_[p].push_back(b);
+    }
 }
 
 void Engine::UnregisterBehaviour(Behaviour* b) {
+    for (int p = 0; p < kPhases; ++p) LeavePhase(b, static_cast<Phase>(p));
     if (b->dispatchIndex_ == kNoIndex || b->dispatchIndex_ >= behaviours_.size()) return;
     if (behaviours_[b->dispatchIndex_] == b) {
         behaviours_[b->dispatchIndex_] = nullptr;
@@ -81,7 +87,31 @@ void Engine::UnregisterBehaviour(Behaviour* b) {
     b->dispatchIndex_ = kNoIndex;
 }
 
+void Engine::LeavePhase(Behaviour* b, Phase phase) {
+    std::size_t& at = b->phaseIndex_[phase];
+    std::vector<Behaviour*>& list = phases_[phase];
+    // Left as a hole, so that a walk of the list in progress goes on over the same places.
+    if (at < list.size() && list[at] == b) {
+        list[at] = nullptr;
+        phaseHoles_[phase] = true;
+    }
+    at = kNoIndex;
+}
+
 void Engine::CompactBehaviours() {
+    for (int p = 0; p < kPhases; ++p) {
+        if (!phaseHoles_[p]) continue;
+        std::vector<Behaviour*>& list = phases_[p];
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            if (Behaviour* b = list[r]) {
+                b->phaseIndex_[p] = w;
+                list[w++] = b;
+            }
+        }
+        list.resize(w);
+        phaseHoles_[p] = false;
+    }
     if (!behavioursHaveHoles_) return;
     std::size_t w = 0;
     for (std::size_t r = 0; r < behaviours_.size(); ++r) {
@@ -92,6 +122,21 @@ void Engine::CompactBehaviours() {
     }
     behaviours_.resize(w);
     behavioursHaveHoles_ = false;
+}
+
+void Engine::RunPhase(Phase phase) {
+    // Behaviours added meanwhile have not started, so the size is taken once.
+    const std::vector<Behaviour*>& list = phases_[phase];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b || !b->started_ || !b->enabledCalled_) continue;
+        switch (phase) {
+            case kFixedPhase: b->FixedUpdate(); break;
+            case kUpdatePhase: b->Update(); break;
+            default: b->LateUpdate(); break;
+        }
+    }
 }
 
 void Engine::QueueStart(Behaviour* b) {
@@ -124,11 +169,7 @@ void Engine::RunFixedSteps(float dt) {
         accumulator_ -= step;
         time_.inFixedStep = true;
         time_.fixedTime += step;
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabledCalled_) b->FixedUpdate();
-        }
+        RunPhase(kFixedPhase);
         for (auto& s : systems_) s.system->FixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
@@ -153,14 +194,8 @@ void Engine::Step(float dtIn) {
     RunStarts();
     // 4. fixed steps
     RunFixedSteps(dt);
-    // 5. updates; behaviours added meanwhile have not started, so the size is taken once
-    {
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabledCalled_) b->Update();
-        }
-    }
+    // 5. updates
+    RunPhase(kUpdatePhase);
     // 6. routines, delayed calls, tweens
     routines_->ResumeDue(time_.time, time_.frameCount);
     delayed_->RunDue(time_.time);
@@ -168,13 +203,7 @@ void Engine::Step(float dtIn) {
     // 7. systems
     for (auto& s : systems_) s.system->PostUpdate(dt);
     // 8. late updates
-    {
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabledCalled_) b->LateUpdate();
-        }
-    }
+    RunPhase(kLatePhase);
     // 9. removals
     ProcessDestroyQueue();
     CompactBehaviours();

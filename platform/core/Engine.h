@@ -153,6 +153,9 @@ public:
     // Number of behaviours taking part in the frame (for tests and benchmarks).
     std::size_t behaviourCount() const;
 
+    // The per-frame phases a behaviour is called in.
+    enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhases };
+
 private:
     friend class GameObject;
     friend class Behaviour;
@@ -160,6 +163,9 @@ private:
     friend class Component;
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
+    // Takes `b` out of one phase's list: its type has no call of its own there.
+    void LeavePhase(Behaviour* b, Phase phase);
+    void RunPhase(Phase phase);
     void QueueStart(Behaviour* b);
     void RunStarts();
     void RunFixedSteps(float dt);
@@ -201,6 +207,10 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::size_t liveBehaviours_ = 0;
     bool behavioursHaveHoles_ = false;
+    // Per phase, the behaviours that may have a call of their own there, in the order of
+    // behaviours_: a frame walks only these, not every behaviour ever woken.
+    std::vector<Behaviour*> phases_[kPhases];
+    bool phaseHoles_[kPhases] = {false, false, false};
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<std::function<void()>> deferred_;
     std::vector<PendingDestroy> destroyQueue_;

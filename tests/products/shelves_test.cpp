@@ -77,6 +77,28 @@ TEST_F(ShelvesTest, FirstCoinIntoEachGroupRaisesEveryOtherLockedGroup) {
     EXPECT_EQ(b.data->ShelfParentOpeningMoney, 99);
 }
 
+// The groups repriced are every locked group of the running scenes, hidden ones that never woke
+// and one made in the same frame included; a group whose part was removed is not among them.
+TEST_F(ShelvesTest, FirstCoinRepricesHiddenAndNewGroupsButNotRemovedOnes) {
+    MakePlayer(Vec3(20, 0, 0), 1000);
+    ShelfGroup a = MakeShelfGroup("A", Vec3(0, 0, 0), 3, false);
+    ShelfGroup hidden = MakeShelfGroup("Hidden", Vec3(5, 0, 0), 3, false, 50);
+    hidden.group->gameObject().SetActive(false);
+    ShelfGroup removed = MakeShelfGroup("Removed", Vec3(10, 0, 0), 3, false);
+    Step();
+    GameObject* removedRoot = &removed.group->gameObject();
+    Destroy(removed.group);
+    Step();
+    ASSERT_EQ(removedRoot->GetComponent<ShelfParent>(), nullptr);
+    ShelfGroup late = MakeShelfGroup("Late", Vec3(-5, 0, 0), 3, false, 50);
+    Place(Vec3(0, 0, 0));
+    StepUntil([&] { return a.data->ShelfParentOpeningMoney < 50; }, 50);
+    EXPECT_EQ(economy.ShelfParentNewMoney, 100);
+    EXPECT_EQ(hidden.data->ShelfParentOpeningMoney, 100);
+    EXPECT_EQ(late.data->ShelfParentOpeningMoney, 100);
+    EXPECT_EQ(removed.data->ShelfParentOpeningMoney, 50);
+}
+
 TEST_F(ShelvesTest, WalkingAcrossALockedGroupPaysNothing) {
     MakePlayer(Vec3(0, 0, 0), 100);
     ShelfGroup s = MakeShelfGroup("Shelf", Vec3(0, 0, 0), 3, false);
